@@ -11,4 +11,6 @@ public:
     // drawable size in pixels
     static void beginFrame(int drawableWidth, int drawableHeight) { (void)drawableWidth; (void)drawableHeight; }
     static void endFrame() {}
+    // Reads the last drawn frame back and writes it as a PNG; false without GL or on failure.
+    static bool saveScreenshot(const char* path) { (void)path; return false; }
 };
