@@ -33,8 +33,22 @@ enum class Layout {
     Compact,
 };
 
+// How Floats are written.
+enum class FloatForm {
+    // The display rule "%.15g": whole Floats lose their point (2.0 -> "2") and read back as Ints.
+    // Replays, charts and the autosave are written this way.
+    Text,
+    // The shortest text that reads back to the same double, with ".0" added to whole values, so
+    // that a Float stays a Float across a write and a read (the save slot's file).
+    RoundTrip,
+};
+
+// Parses a whole document; white space may surround the value, anything else after it is an
+// error. Throws JsonError (also for nesting deeper than 512 levels). A repeated member name keeps
+// its first position and takes the last value. Numbers too large for a double read as infinities.
 Dynamic parse(std::string_view text);
 std::string stringify(const Dynamic& value, Layout layout = Layout::Compact);
+std::string stringify(const Dynamic& value, Layout layout, FloatForm floats);
 // Appends the quoted, escaped form of `s`.
 void appendQuoted(std::string& out, std::string_view s);
 
