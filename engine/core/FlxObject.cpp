@@ -1,5 +1,8 @@
 #include "core/FlxObject.h"
 
+#include "core/FlxG.h"
+#include "graphics/FlxCamera.h"
+
 FlxObject::FlxObject(double px, double py, double w, double h) : x(px), y(py), width(w), height(h) {}
 
 void FlxObject::update(double elapsed)
@@ -40,10 +43,11 @@ FlxPoint FlxObject::getMidpoint() const
     return {x + width * 0.5, y + height * 0.5};
 }
 
-FlxPoint FlxObject::getScreenPosition(const FlxCamera*) const
+FlxPoint FlxObject::getScreenPosition(const FlxCamera* camera) const
 {
-    // Camera scroll is applied once cameras exist.
-    return {x, y};
+    if (!camera) camera = FlxG::camera;
+    if (!camera) return {x, y};
+    return {x - camera->scroll.x * scrollFactor.x, y - camera->scroll.y * scrollFactor.y};
 }
 
 const ReflectTable& FlxObject::classTable()
@@ -59,6 +63,25 @@ const ReflectTable& FlxObject::classTable()
         num("width", &FlxObject::width);
         num("height", &FlxObject::height);
         num("angle", &FlxObject::angle);
+        // Vector members by dotted name, as scripts write them.
+        auto vec = [&t](const char* name, FlxPoint FlxObject::*field, double FlxPoint::*axis) {
+            t.property(name, [field, axis](const Reflectable& o) { return Dynamic(static_cast<const FlxObject&>(o).*field.*axis); },
+                       [field, axis](Reflectable& o, const Dynamic& v) { static_cast<FlxObject&>(o).*field.*axis = v.asFloat(); });
+        };
+        vec("velocity.x", &FlxObject::velocity, &FlxPoint::x);
+        vec("velocity.y", &FlxObject::velocity, &FlxPoint::y);
+        vec("acceleration.x", &FlxObject::acceleration, &FlxPoint::x);
+        vec("acceleration.y", &FlxObject::acceleration, &FlxPoint::y);
+        vec("drag.x", &FlxObject::drag, &FlxPoint::x);
+        vec("drag.y", &FlxObject::drag, &FlxPoint::y);
+        vec("scrollFactor.x", &FlxObject::scrollFactor, &FlxPoint::x);
+        vec("scrollFactor.y", &FlxObject::scrollFactor, &FlxPoint::y);
+        t.property("moves", [](const Reflectable& o) { return Dynamic(static_cast<const FlxObject&>(o).moves); },
+                   [](Reflectable& o, const Dynamic& v) { static_cast<FlxObject&>(o).moves = v.asBool(); });
+        t.method("setPosition", [](Reflectable& o, const std::vector<Dynamic>& a) {
+            static_cast<FlxObject&>(o).setPosition(a.size() > 0 ? a[0].asFloat() : 0, a.size() > 1 ? a[1].asFloat() : 0);
+            return Dynamic();
+        });
         return t;
     }();
     return table;

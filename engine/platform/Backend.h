@@ -38,7 +38,7 @@ struct BackendEvent
         PadRemoved,     // padInstance
         PadButtonDown,  // padInstance, code = FlxGamepadInputID
         PadButtonUp,
-        PadAxis,        // padInstance, code = axis id (FlxGamepadInputID of the stick/trigger), value -1..1
+        PadAxis,        // padInstance, code = a BackendPadAxis value, value -1..1 (triggers 0..1)
         FocusGained,
         FocusLost,
         Resized,        // width, height (window pixels)
@@ -55,6 +55,16 @@ struct BackendEvent
     int padInstance = -1;
     double value = 0;
     int width = 0, height = 0;
+};
+
+// Axis codes of PadAxis events (the SDL game controller order).
+enum BackendPadAxis : int {
+    PAD_AXIS_LEFT_X = 0,
+    PAD_AXIS_LEFT_Y = 1,  // positive down
+    PAD_AXIS_RIGHT_X = 2,
+    PAD_AXIS_RIGHT_Y = 3,
+    PAD_AXIS_LEFT_TRIGGER = 4,
+    PAD_AXIS_RIGHT_TRIGGER = 5,
 };
 
 // Fills `out` with `frames` interleaved stereo float frames; runs on the audio thread.
@@ -99,7 +109,21 @@ public:
 
     // Blocking message box; without a display it writes to standard error.
     virtual void showMessageBox(const std::string& title, const std::string& message) = 0;
+
+    // Hands an address to the desktop's opener (no shell involved). False when there is no
+    // desktop to hand it to; the caller then traces it.
+    virtual bool openURL(const std::string& url) = 0;
 };
+
+// Applies "--window-width=N", "--window-height=N", "--window-x=N", "--window-y=N" and
+// "--window-fullscreen=0|1", "--window-resizable=0|1", "--window-borderless=0|1",
+// "--window-vsync=0|1" from the command line to `config`. Other arguments are ignored; a
+// malformed value is traced and ignored.
+void applyWindowOptions(int argc, const char* const* argv, WindowConfig& config);
+
+// Starts `program` with `args` through posix_spawnp (an argument vector, no shell) and does not
+// wait. False when it could not be started.
+bool spawnDetached(const std::string& program, const std::vector<std::string>& args);
 
 std::unique_ptr<Backend> createSdlBackend();
 std::unique_ptr<Backend> createNullBackend();

@@ -1,0 +1,265 @@
+#include "core/HeadlessDriver.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+#include "core/FlxG.h"
+#include "core/FlxGame.h"
+#include "core/FlxState.h"
+#include "core/FlxSubState.h"
+#include "core/FlxTimer.h"
+#include "core/FlxTransitionableState.h"
+#include "graphics/FlxRenderer.h"
+#include "tween/FlxTweenManager.h"
+
+HeadlessDriver::HeadlessDriver(FlxState* first) : HeadlessDriver(first, Options{}) {}
+
+HeadlessDriver::HeadlessDriver(FlxState* first, const Options& options)
+{
+    WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    platform.openWindow(config);
+    FlxG::backend = &platform;
+    FlxG::fixedTimestep = true;
+    FlxG::autoPause = true;
+    FlxG::maxElapsed = 0.1;
+    FlxG::elapsed = 1.0 / options.updateFramerate;
+    FlxG::random.resetInitialSeed(options.randomSeed);
+    FlxG::keys.reset();
+    FlxG::mouse.reset();
+    previousTransitions = FlxTransitionableState::transitionsEnabled;
+    FlxTransitionableState::transitionsEnabled = options.transitions;
+    gameObject = std::make_unique<FlxGame>(options.width, options.height, first, 1, options.updateFramerate,
+                                           options.updateFramerate, true, false, &platform);
+}
+
+HeadlessDriver::~HeadlessDriver()
+{
+    gameObject.reset();
+    FlxG::cameras.reset();
+    FlxG::stage.removeAllListeners();
+    FlxG::window.onFocusIn.removeAll();
+    FlxG::window.onFocusOut.removeAll();
+    FlxG::keys.reset();
+    FlxG::mouse.reset();
+    FlxG::gamepads.reset();
+    FlxG::sound.destroySounds(true);
+    FlxTweenManager::globalManager().clear();
+    FlxTimerManager::globalManager().clear();
+    FlxG::fixedTimestep = true;
+    FlxG::autoPause = true;
+    FlxTransitionableState::transitionsEnabled = previousTransitions;
+    FlxTransitionableState::skipNextTransIn = false;
+    FlxTransitionableState::skipNextTransOut = false;
+    if (FlxG::backend == &platform) FlxG::backend = nullptr;
+    FlxG::window.attach(nullptr);
+    FlxG::window.setFocused(true);
+}
+
+void HeadlessDriver::step(int n, double elapsed)
+{
+    for (int i = 0; i < n; ++i) {
+        platform.advance(elapsed);
+        gameObject->frame(elapsed);
+        // Audio follows the virtual clock (nothing plays while paused by focus loss: the
+        // sound front-end pauses its sounds then).
+        FlxG::sound.mixer().advanceVirtual(elapsed);
+        ++frameCount;
+    }
+}
+
+void HeadlessDriver::run(double seconds, double elapsed)
+{
+    if (elapsed <= 0) return;
+    int frames = static_cast<int>(std::ceil(seconds / elapsed - 1e-9));
+    step(frames, elapsed);
+}
+
+void HeadlessDriver::push(const BackendEvent& e)
+{
+    platform.push(e);
+}
+
+void HeadlessDriver::keyDown(int keyCode, int charCode, bool repeat)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::KeyDown;
+    e.code = keyCode;
+    e.charCode = charCode;
+    e.repeat = repeat;
+    push(e);
+}
+
+void HeadlessDriver::keyUp(int keyCode, int charCode)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::KeyUp;
+    e.code = keyCode;
+    e.charCode = charCode;
+    push(e);
+}
+
+void HeadlessDriver::pressKey(int keyCode, int charCode, double elapsed)
+{
+    keyDown(keyCode, charCode);
+    step(1, elapsed);
+    keyUp(keyCode, charCode);
+    step(1, elapsed);
+}
+
+void HeadlessDriver::textInput(const std::string& utf8)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::TextInput;
+    e.text = utf8;
+    push(e);
+}
+
+void HeadlessDriver::padConnect(int instance, const std::string& name)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::PadAdded;
+    e.padInstance = instance;
+    e.text = name;
+    push(e);
+}
+
+void HeadlessDriver::padDisconnect(int instance)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::PadRemoved;
+    e.padInstance = instance;
+    push(e);
+}
+
+void HeadlessDriver::padButton(int instance, int inputId, bool down)
+{
+    BackendEvent e;
+    e.type = down ? BackendEvent::Type::PadButtonDown : BackendEvent::Type::PadButtonUp;
+    e.padInstance = instance;
+    e.code = inputId;
+    push(e);
+}
+
+void HeadlessDriver::padAxis(int instance, int axis, double value)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::PadAxis;
+    e.padInstance = instance;
+    e.code = axis;
+    e.value = value;
+    push(e);
+}
+
+void HeadlessDriver::mouseMove(double x, double y)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::MouseMove;
+    e.x = x;
+    e.y = y;
+    push(e);
+}
+
+void HeadlessDriver::mouseButton(int button, bool down)
+{
+    BackendEvent e;
+    e.type = down ? BackendEvent::Type::MouseDown : BackendEvent::Type::MouseUp;
+    e.button = button;
+    push(e);
+}
+
+void HeadlessDriver::mouseWheel(int notches)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::MouseWheel;
+    e.wheel = notches;
+    push(e);
+}
+
+void HeadlessDriver::focusLost()
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::FocusLost;
+    push(e);
+}
+
+void HeadlessDriver::focusGained()
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::FocusGained;
+    push(e);
+}
+
+void HeadlessDriver::resize(int w, int h)
+{
+    platform.setWindowSize(w, h);
+    BackendEvent e;
+    e.type = BackendEvent::Type::Resized;
+    e.width = w;
+    e.height = h;
+    push(e);
+}
+
+FlxState* HeadlessDriver::state() const
+{
+    return gameObject->state();
+}
+
+std::vector<FlxSubState*> HeadlessDriver::subStateChain() const
+{
+    std::vector<FlxSubState*> chain;
+    for (FlxState* s = state(); s && s->subState; s = s->subState) chain.push_back(s->subState);
+    return chain;
+}
+
+FlxSubState* HeadlessDriver::topSubState() const
+{
+    auto chain = subStateChain();
+    return chain.empty() ? nullptr : chain.back();
+}
+
+FlxState* HeadlessDriver::pendingState() const
+{
+    return gameObject->pendingState();
+}
+
+double HeadlessDriver::pendingRequestTime() const
+{
+    return gameObject->pendingRequestTime();
+}
+
+double HeadlessDriver::time() const
+{
+    return gameObject->clockSeconds();
+}
+
+void HeadlessDriver::setTransitionsEnabled(bool on)
+{
+    FlxTransitionableState::transitionsEnabled = on;
+}
+
+bool HeadlessDriver::saveScreenshot(const std::string& path)
+{
+    return FlxRenderer::saveScreenshot(path.c_str());
+}
+
+TempCwd::TempCwd()
+{
+    std::error_code ec;
+    previous = std::filesystem::current_path(ec);
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "bw-test-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) {
+        dir = made;
+        std::filesystem::current_path(dir, ec);
+    }
+}
+
+TempCwd::~TempCwd()
+{
+    std::error_code ec;
+    if (!previous.empty()) std::filesystem::current_path(previous, ec);
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+}

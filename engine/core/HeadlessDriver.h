@@ -1,0 +1,101 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/NullBackend.h"
+
+class FlxGame;
+class FlxState;
+class FlxSubState;
+
+// Runs the engine with no window, GL or audio device, frame by frame on a virtual clock. Game
+// code runs unchanged. One driver at a time: it installs itself in FlxG and, when destroyed,
+// destroys the game and resets the engine's globals (state, cameras, managers, input, stage
+// listeners) so the next test starts clean.
+class HeadlessDriver
+{
+public:
+    struct Options
+    {
+        int width = 1280;
+        int height = 720;
+        int updateFramerate = 120;
+        bool transitions = false;  // transitions off by default: switches are immediate
+        unsigned randomSeed = 1;
+    };
+
+    // `first` (owned) becomes the first state, created by the first step.
+    explicit HeadlessDriver(FlxState* first = nullptr);
+    HeadlessDriver(FlxState* first, const Options& options);
+    ~HeadlessDriver();
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    // Runs `frames` frames, each advancing the virtual clock by `elapsed` seconds: pending events,
+    // the update steps the timestep mode gives, one draw; the audio mixer is advanced by the same
+    // virtual time.
+    void step(int frames = 1, double elapsed = 1.0 / 120);
+    // Runs frames of `elapsed` until `seconds` of virtual time have passed.
+    void run(double seconds, double elapsed = 1.0 / 120);
+
+    // Input, delivered at the start of the next frame, in order.
+    void keyDown(int keyCode, int charCode = 0, bool repeat = false);
+    void keyUp(int keyCode, int charCode = 0);
+    // keyDown now, one frame, keyUp, one frame.
+    void pressKey(int keyCode, int charCode = 0, double elapsed = 1.0 / 120);
+    void textInput(const std::string& utf8);
+    void padConnect(int instance, const std::string& name = "Virtual Pad");
+    void padDisconnect(int instance);
+    void padButton(int instance, int inputId, bool down);
+    void padAxis(int instance, int inputId, double value);
+    void mouseMove(double windowX, double windowY);
+    void mouseButton(int button, bool down);
+    void mouseWheel(int notches);
+    void focusLost();
+    void focusGained();
+    void resize(int w, int h);
+    void push(const BackendEvent& e);
+
+    // Queries.
+    FlxGame& game() { return *gameObject; }
+    NullBackend& backend() { return platform; }
+    FlxState* state() const;
+    // Sub-states from the state's own upward to the innermost open one.
+    std::vector<FlxSubState*> subStateChain() const;
+    FlxSubState* topSubState() const;
+    FlxState* pendingState() const;
+    // Virtual seconds at which the pending switch was requested; -1 when none.
+    double pendingRequestTime() const;
+    // Virtual seconds since the driver started.
+    double time() const;
+    int64_t frames() const { return frameCount; }
+
+    void setTransitionsEnabled(bool on);
+    // PNG of the last frame; false without GL (always, headless).
+    bool saveScreenshot(const std::string& path);
+
+private:
+    NullBackend platform;
+    std::unique_ptr<FlxGame> gameObject;
+    int64_t frameCount = 0;
+    bool previousTransitions = true;
+};
+
+// A fresh temporary directory made the working directory for the helper's life; the previous
+// one is restored and the directory removed afterwards.
+class TempCwd
+{
+public:
+    TempCwd();
+    ~TempCwd();
+    TempCwd(const TempCwd&) = delete;
+    TempCwd& operator=(const TempCwd&) = delete;
+    const std::filesystem::path& path() const { return dir; }
+
+private:
+    std::filesystem::path previous;
+    std::filesystem::path dir;
+};

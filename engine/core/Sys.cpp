@@ -1,0 +1,83 @@
+#include "core/Sys.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/FlxG.h"
+#include "platform/Backend.h"
+
+namespace {
+struct Hook
+{
+    int id;
+    std::function<void(int)> fn;
+};
+std::vector<Hook>& hooks()
+{
+    static std::vector<Hook> list;
+    return list;
+}
+int lastHook = 0;
+bool hooksRan = false;
+}  // namespace
+
+int Sys::addExitHook(std::function<void(int)> hook)
+{
+    hooks().push_back({++lastHook, std::move(hook)});
+    hooksRan = false;
+    return lastHook;
+}
+
+void Sys::removeExitHook(int handle)
+{
+    std::erase_if(hooks(), [handle](const Hook& h) { return h.id == handle; });
+}
+
+void Sys::runExitHooks(int code)
+{
+    if (hooksRan) return;
+    hooksRan = true;
+    std::vector<Hook> list = hooks();
+    for (auto& h : list)
+        if (h.fn) h.fn(code);
+}
+
+void Sys::exit(int code)
+{
+    runExitHooks(code);
+    if (exitOverride) {
+        exitOverride(code);
+        // The override is for tests that catch the exit; if it returns, end anyway.
+    }
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void Sys::showFatalError(const std::string& message)
+{
+    if (FlxG::backend)
+        FlxG::backend->showMessageBox("Error", message);
+    else
+        std::fprintf(stderr, "Error: %s\n", message.c_str());
+}
+
+int Sys::runGuarded(const std::function<int()>& body)
+{
+    int code = 0;
+    try {
+        code = body();
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        showFatalError(text.empty() ? "null" : text);
+        code = -1;
+    } catch (...) {
+        showFatalError("null");
+        code = -1;
+    }
+    runExitHooks(code);
+    return code;
+}

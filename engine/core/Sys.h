@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Process-level services: exit hooks, orderly exit, the fatal-error path.
+class Sys
+{
+public:
+    // Called (in the order added) with the exit code whenever the process ends through exit or
+    // runGuarded, whatever the code.
+    static int addExitHook(std::function<void(int)> hook);
+    static void removeExitHook(int handle);
+    // Runs the exit hooks once; later calls do nothing.
+    static void runExitHooks(int code);
+    // Runs the exit hooks, then ends the process with `code`.
+    [[noreturn]] static void exit(int code);
+
+    // Runs `body`; an exception that escapes it is shown in a message box titled "Error" with its
+    // text ("null" when it carries none; headless: standard error) and gives -1. The exit hooks
+    // run with the result before it is returned.
+    static int runGuarded(const std::function<int()>& body);
+    // The fatal-error report alone: message box (or standard error without a display).
+    static void showFatalError(const std::string& message);
+
+    // When set, exit() calls this instead of ending the process (tests).
+    static inline std::function<void(int)> exitOverride;
+};

@@ -1,0 +1,458 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "core/Log.h"
+#include "platform/Backend.h"
+
+namespace {
+
+// DOM key code of an SDL key: the keypad by scancode (whatever NumLock says), the rest by
+// keycode so letters, digits and punctuation follow the keyboard layout. -1: not mapped.
+int mapKey(SDL_Keycode sym, SDL_Scancode sc)
+{
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 97 + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+    case SDL_SCANCODE_KP_0: return 96;
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_KP_MINUS: return 109;
+    case SDL_SCANCODE_KP_PERIOD: return 110;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_KP_ENTER: return 13;
+    default: break;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z) return 65 + (sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return 48 + (sym - SDLK_0);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
+    switch (sym) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN: return 13;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: case SDLK_PLUS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    case SDLK_PRINTSCREEN: return 301;
+    default: return -1;
+    }
+}
+
+// The typed character: lower case unless shifted (caps lock flips letters); 0 for keys that
+// type nothing. Shifted punctuation follows the US layout.
+int charCodeOf(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod)
+{
+    bool shift = (mod & KMOD_SHIFT) != 0;
+    switch (sc) {
+    case SDL_SCANCODE_KP_0: return '0';
+    case SDL_SCANCODE_KP_MULTIPLY: return '*';
+    case SDL_SCANCODE_KP_PLUS: return '+';
+    case SDL_SCANCODE_KP_MINUS: return '-';
+    case SDL_SCANCODE_KP_PERIOD: return '.';
+    case SDL_SCANCODE_KP_DIVIDE: return '/';
+    default: break;
+    }
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return '1' + (sc - SDL_SCANCODE_KP_1);
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        bool upper = shift != ((mod & KMOD_CAPS) != 0);
+        return upper ? 'A' + (sym - SDLK_a) : static_cast<int>(sym);
+    }
+    if (sym < 32 || sym > 126) return sym == SDLK_RETURN ? 13 : (sym == SDLK_TAB ? 9 : 0);
+    if (!shift) return static_cast<int>(sym);
+    static const std::map<int, int> shifted = {
+        {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'}, {'8', '*'},
+        {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'}, {'[', '{'}, {']', '}'}, {'\\', '|'}, {';', ':'},
+        {'\'', '"'}, {',', '<'}, {'.', '>'}, {'/', '?'}, {'`', '~'},
+    };
+    auto it = shifted.find(static_cast<int>(sym));
+    return it != shifted.end() ? it->second : static_cast<int>(sym);
+}
+
+int mapPadButton(Uint8 b)
+{
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return 0;
+    case SDL_CONTROLLER_BUTTON_B: return 1;
+    case SDL_CONTROLLER_BUTTON_X: return 2;
+    case SDL_CONTROLLER_BUTTON_Y: return 3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
+    case SDL_CONTROLLER_BUTTON_BACK: return 6;
+    case SDL_CONTROLLER_BUTTON_START: return 7;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 8;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 9;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return 10;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 11;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 12;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 13;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 14;
+    default: return -1;
+    }
+}
+
+class SdlBackend : public Backend
+{
+public:
+    SdlBackend()
+    {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+            trace(std::string("SDL could not start video: ") + SDL_GetError());
+        else
+            videoUp = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            trace(std::string("SDL could not start game controllers: ") + SDL_GetError());
+        start = SDL_GetPerformanceCounter();
+        frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    ~SdlBackend() override
+    {
+        closeAudio();
+        for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    bool hasGL() const override { return context != nullptr; }
+
+    bool openWindow(const WindowConfig& c) override
+    {
+        if (!videoUp) return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+        if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (c.borderless) flags |= SDL_WINDOW_BORDERLESS;
+        if (c.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int x = c.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : c.x;
+        int y = c.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : c.y;
+        window = SDL_CreateWindow(c.title.c_str(), x, y, c.width, c.height, flags);
+        if (!window) {
+            trace(std::string("Could not open the window: ") + SDL_GetError());
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            trace(std::string("Could not create an OpenGL 3.3 context: ") + SDL_GetError());
+        } else {
+            SDL_GL_MakeCurrent(window, context);
+            SDL_GL_SetSwapInterval(c.vsync ? 1 : 0);
+        }
+        SDL_GetWindowPosition(window, &requestedX, &requestedY);
+        return true;
+    }
+
+    void swapWindow() override
+    {
+        if (window && context) SDL_GL_SwapWindow(window);
+    }
+
+    void pollEvents(std::vector<BackendEvent>& out) override
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            BackendEvent b;
+            switch (e.type) {
+            case SDL_QUIT:
+                b.type = BackendEvent::Type::Quit;
+                out.push_back(b);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                int code = mapKey(e.key.keysym.sym, e.key.keysym.scancode);
+                if (code < 0) break;
+                b.type = e.type == SDL_KEYDOWN ? BackendEvent::Type::KeyDown : BackendEvent::Type::KeyUp;
+                b.code = code;
+                b.charCode = charCodeOf(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+                b.repeat = e.key.repeat != 0;
+                out.push_back(b);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                b.type = BackendEvent::Type::TextInput;
+                b.text = e.text.text;
+                out.push_back(b);
+                break;
+            case SDL_MOUSEMOTION:
+                b.type = BackendEvent::Type::MouseMove;
+                b.x = e.motion.x;
+                b.y = e.motion.y;
+                out.push_back(b);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                b.type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEvent::Type::MouseDown : BackendEvent::Type::MouseUp;
+                b.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_MIDDLE ? 1 : 2;
+                b.x = e.button.x;
+                b.y = e.button.y;
+                out.push_back(b);
+                break;
+            case SDL_MOUSEWHEEL: {
+                int notches = e.wheel.y;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches == 0) break;
+                b.type = BackendEvent::Type::MouseWheel;
+                b.wheel = notches;
+                out.push_back(b);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: {
+                SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+                if (!pad) break;
+                SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (pads.count(id)) {
+                    SDL_GameControllerClose(pad);
+                    break;
+                }
+                pads[id] = pad;
+                b.type = BackendEvent::Type::PadAdded;
+                b.padInstance = id;
+                const char* name = SDL_GameControllerName(pad);
+                b.text = name ? name : "";
+                out.push_back(b);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                auto it = pads.find(e.cdevice.which);
+                if (it == pads.end()) break;
+                SDL_GameControllerClose(it->second);
+                pads.erase(it);
+                b.type = BackendEvent::Type::PadRemoved;
+                b.padInstance = e.cdevice.which;
+                out.push_back(b);
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                int id = mapPadButton(e.cbutton.button);
+                if (id < 0) break;
+                b.type = e.type == SDL_CONTROLLERBUTTONDOWN ? BackendEvent::Type::PadButtonDown
+                                                            : BackendEvent::Type::PadButtonUp;
+                b.padInstance = e.cbutton.which;
+                b.code = id;
+                out.push_back(b);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+                b.type = BackendEvent::Type::PadAxis;
+                b.padInstance = e.caxis.which;
+                b.code = e.caxis.axis;
+                b.value = e.caxis.value >= 0 ? e.caxis.value / 32767.0 : e.caxis.value / 32768.0;
+                out.push_back(b);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    b.type = BackendEvent::Type::FocusGained;
+                    out.push_back(b);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    b.type = BackendEvent::Type::FocusLost;
+                    out.push_back(b);
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    b.type = BackendEvent::Type::Resized;
+                    b.width = e.window.data1;
+                    b.height = e.window.data2;
+                    out.push_back(b);
+                } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+                    requestedX = e.window.data1;
+                    requestedY = e.window.data2;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void getWindowSize(int& w, int& h) const override
+    {
+        w = h = 0;
+        if (window) SDL_GetWindowSize(window, &w, &h);
+    }
+    void getDrawableSize(int& w, int& h) const override
+    {
+        w = h = 0;
+        if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+    }
+    // Some window systems (Wayland) refuse moves and report nothing; the last position asked
+    // for is then what reads back.
+    void getWindowPosition(int& x, int& y) const override
+    {
+        x = requestedX;
+        y = requestedY;
+    }
+    void setWindowPosition(int x, int y) override
+    {
+        requestedX = x;
+        requestedY = y;
+        if (window) SDL_SetWindowPosition(window, x, y);
+    }
+    void setWindowSize(int w, int h) override
+    {
+        if (window && w > 0 && h > 0) SDL_SetWindowSize(window, w, h);
+    }
+    void setFullscreen(bool on) override
+    {
+        if (window) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    bool isFullscreen() const override
+    {
+        return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    void getDisplayMode(int& w, int& h) const override
+    {
+        SDL_DisplayMode m{};
+        int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+        if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &m) == 0) {
+            w = m.w;
+            h = m.h;
+        } else {
+            getWindowSize(w, h);
+        }
+    }
+    int refreshRate() const override
+    {
+        SDL_DisplayMode m{};
+        int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+        if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &m) == 0 && m.refresh_rate > 0) return m.refresh_rate;
+        return 60;
+    }
+    void setCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void setTextInput(bool on) override
+    {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+    double nowSeconds() const override
+    {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    }
+    void sleepSeconds(double s) override
+    {
+        if (s <= 0) return;
+        // Sleep most of it, then spin the last fraction for an even frame pace.
+        double until = nowSeconds() + s;
+        if (s > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(s - 0.0015));
+        while (nowSeconds() < until) std::this_thread::yield();
+    }
+
+    bool openAudio(int rate, int frames, AudioCallback callback) override
+    {
+        closeAudio();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            trace(std::string("No audio: ") + SDL_GetError());
+            return false;
+        }
+        audioCallback = std::move(callback);
+        SDL_AudioSpec want{}, have{};
+        want.freq = rate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = static_cast<Uint16>(frames);
+        want.callback = &SdlBackend::audioThunk;
+        want.userdata = this;
+        audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audioDevice == 0) {
+            trace(std::string("Could not open the audio device: ") + SDL_GetError());
+            return false;
+        }
+        SDL_PauseAudioDevice(audioDevice, 0);
+        return true;
+    }
+    void closeAudio() override
+    {
+        if (audioDevice) SDL_CloseAudioDevice(audioDevice);
+        audioDevice = 0;
+    }
+    void lockAudio() override
+    {
+        if (audioDevice) SDL_LockAudioDevice(audioDevice);
+    }
+    void unlockAudio() override
+    {
+        if (audioDevice) SDL_UnlockAudioDevice(audioDevice);
+    }
+
+    void showMessageBox(const std::string& title, const std::string& message) override
+    {
+        if (!videoUp || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window) != 0)
+            std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    }
+
+    bool openURL(const std::string& url) override
+    {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland)) return false;
+        return spawnDetached("xdg-open", {url});
+    }
+
+private:
+    static void audioThunk(void* self, Uint8* stream, int len)
+    {
+        auto* backend = static_cast<SdlBackend*>(self);
+        auto* out = reinterpret_cast<float*>(stream);
+        int frames = len / static_cast<int>(2 * sizeof(float));
+        if (backend->audioCallback)
+            backend->audioCallback(out, frames);
+        else
+            SDL_memset(stream, 0, len);
+    }
+
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    SDL_AudioDeviceID audioDevice = 0;
+    AudioCallback audioCallback;
+    Uint64 start = 0;
+    double frequency = 1;
+    int requestedX = 0, requestedY = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdlBackend()
+{
+    return std::make_unique<SdlBackend>();
+}
