@@ -1,0 +1,319 @@
+#include "graphics/FlxText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/FlxG.h"
+#include "graphics/BitmapData.h"
+#include "graphics/FlxGraphic.h"
+#include "graphics/FlxRenderer.h"
+#include "graphics/FontEngine.h"
+
+namespace
+{
+constexpr int kGutter = 2;
+
+int advanceOf(int fontId, int size, char32_t c)
+{
+    const FontEngine::Glyph* g = FontEngine::glyph(fontId, size, c);
+    return g ? g->advance : 0;
+}
+}  // namespace
+
+FlxText::FlxText(double px, double py, double fieldWidth, const std::string& text, int size, bool)
+    : FlxSprite(px, py), content(text), fontSize(size), field(fieldWidth > 0 ? fieldWidth : 0)
+{
+    fontId = FontEngine::defaultFont();
+    relayout();
+}
+
+FlxText& FlxText::setText(const std::string& text)
+{
+    if (text != content) {
+        content = text;
+        relayout();
+    }
+    return *this;
+}
+
+void FlxText::setSize(int size)
+{
+    if (size == fontSize) return;
+    fontSize = size;
+    relayout();
+}
+
+void FlxText::setFont(const std::string& font)
+{
+    if (font == fontName) return;
+    fontName = font;
+    fontId = font.empty() ? FontEngine::defaultFont() : FontEngine::resolve(font);
+    relayout();
+}
+
+void FlxText::setAlignment(FlxTextAlign a)
+{
+    if (a == align) return;
+    align = a;
+    pixelsDirty = true;
+}
+
+void FlxText::setFieldWidth(double w)
+{
+    w = std::max(w, 0.0);
+    if (w == field) return;
+    field = w;
+    relayout();
+}
+
+void FlxText::setWordWrap(bool on)
+{
+    if (on == wrap) return;
+    wrap = on;
+    relayout();
+}
+
+void FlxText::setColor(uint32_t rgb)
+{
+    color = rgb & 0xFFFFFF;
+}
+
+void FlxText::setBorderStyle(FlxTextBorderStyle style, uint32_t c, double sz, double quality)
+{
+    borderStyle = style;
+    borderColor = c;
+    borderSize = sz;
+    borderQuality = quality;
+}
+
+FlxText& FlxText::setFormat(const std::string& font, int size, uint32_t c, FlxTextAlign alignment,
+                            FlxTextBorderStyle style, uint32_t bc, bool)
+{
+    if (!font.empty()) setFont(font);
+    setSize(size);
+    setColor(c);
+    setAlignment(alignment);
+    setBorderStyle(style, bc, borderSize, borderQuality);
+    return *this;
+}
+
+void FlxText::layout(const std::u32string& text, int fontId, int size, int wrapWidth, std::vector<Line>& out)
+{
+    out.clear();
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find(U'\n', start);
+        std::u32string para = text.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
+        if (!para.empty() && para.back() == U'\r') para.pop_back();
+        if (wrapWidth <= 0) {
+            Line l;
+            l.chars = para;
+            for (char32_t c : para) l.width += advanceOf(fontId, size, c);
+            out.push_back(std::move(l));
+        } else {
+            // Greedy wrap: break after the last space that fits; a word wider than the field
+            // breaks where it overflows. Spaces at a break are dropped from the width.
+            size_t i = 0;
+            do {
+                Line l;
+                int w = 0;
+                size_t lastSpace = std::u32string::npos;
+                int widthAtSpace = 0;
+                size_t j = i;
+                for (; j < para.size(); ++j) {
+                    int a = advanceOf(fontId, size, para[j]);
+                    if (para[j] == U' ') {
+                        lastSpace = j;
+                        widthAtSpace = w;
+                    } else if (w + a > wrapWidth && j > i) {
+                        break;
+                    }
+                    w += a;
+                }
+                size_t next;
+                if (j >= para.size()) {
+                    l.chars = para.substr(i);
+                    l.width = w;
+                    next = para.size();
+                } else if (lastSpace != std::u32string::npos) {
+                    l.chars = para.substr(i, lastSpace - i);
+                    l.width = widthAtSpace;
+                    next = lastSpace + 1;
+                } else {
+                    l.chars = para.substr(i, j - i);
+                    l.width = w;
+                    next = j;
+                }
+                // Trailing spaces take no room at a break.
+                while (!l.chars.empty() && l.chars.back() == U' ' && next < para.size()) {
+                    l.width -= advanceOf(fontId, size, U' ');
+                    l.chars.pop_back();
+                }
+                out.push_back(std::move(l));
+                i = next;
+            } while (i < para.size());
+        }
+        if (nl == std::u32string::npos) break;
+        start = nl + 1;
+    }
+}
+
+void FlxText::relayout()
+{
+    auto m = FontEngine::lineMetrics(fontId, fontSize);
+    ascent = m.ascent;
+    lineHeight = m.height();
+    int wrapWidth = (field > 0 && wrap) ? std::max(1, static_cast<int>(field) - 2 * kGutter) : 0;
+    layout(FontEngine::decodeUtf8(content), fontId, fontSize, wrapWidth, lines);
+    int widest = 0;
+    for (auto& l : lines) widest = std::max(widest, l.width);
+    measuredWidth = widest;
+    measuredHeight = content.empty() ? 0 : static_cast<double>(lineHeight) * static_cast<double>(lines.size());
+    int w = field > 0 ? static_cast<int>(std::ceil(field)) : widest + 2 * kGutter;
+    int h = static_cast<int>(std::ceil(content.empty() ? lineHeight : measuredHeight)) + 2 * kGutter;
+    frameWidth = w;
+    frameHeight = h;
+    width = w;
+    height = h;
+    centerOrigin();
+    pixelsDirty = true;
+}
+
+void FlxText::drawLine(BitmapData& target, const Line& line, int fontId, int size, double penX, double baseline,
+                       uint32_t argb)
+{
+    int pen = static_cast<int>(std::lround(penX));
+    int base = static_cast<int>(std::lround(baseline));
+    for (char32_t c : line.chars) {
+        const FontEngine::Glyph* g = FontEngine::glyph(fontId, size, c);
+        if (!g) continue;
+        for (int gy = 0; gy < g->height; ++gy)
+            for (int gx = 0; gx < g->width; ++gx) {
+                uint8_t cov = g->coverage[size_t(gy) * g->width + gx];
+                if (cov) target.blendPixel(pen + g->left + gx, base - g->top + gy, argb, cov / 255.0);
+            }
+        pen += g->advance;
+    }
+}
+
+void FlxText::regenerate()
+{
+    bool borderChanged = borderStyle != drawnBorderStyle || borderColor != drawnBorderColor ||
+                         borderSize != drawnBorderSize || borderQuality != drawnBorderQuality;
+    if (!pixelsDirty && !borderChanged && color == renderedColor && current) return;
+    int w = std::max(frameWidth, 1), h = std::max(frameHeight, 1);
+    auto bmp = std::make_shared<BitmapData>(w, h, true, 0x00000000);
+
+    uint32_t fill = 0xFF000000 | (color & 0xFFFFFF);
+    auto paint = [&](double dx, double dy, uint32_t argb) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            double px = kGutter;
+            if (align == FlxTextAlign::CENTER)
+                px = (w - l.width) / 2.0;
+            else if (align == FlxTextAlign::RIGHT)
+                px = w - kGutter - l.width;
+            drawLine(*bmp, l, fontId, fontSize, px + dx, kGutter + ascent + static_cast<double>(i) * lineHeight + dy,
+                     argb);
+        }
+    };
+    if (borderStyle == FlxTextBorderStyle::SHADOW) {
+        paint(borderSize, borderSize, borderColor);
+    } else if (borderStyle == FlxTextBorderStyle::OUTLINE || borderStyle == FlxTextBorderStyle::OUTLINE_FAST) {
+        // Rings of copies around the text, from the inside out.
+        int rings = std::max(1, static_cast<int>(std::lround(borderSize * borderQuality)));
+        for (int r = 1; r <= rings; ++r) {
+            double d = borderSize * r / rings;
+            for (int oy = -1; oy <= 1; ++oy)
+                for (int ox = -1; ox <= 1; ++ox) {
+                    if (ox == 0 && oy == 0) continue;
+                    if (borderStyle == FlxTextBorderStyle::OUTLINE_FAST && (ox == 0 || oy == 0)) continue;
+                    paint(ox * d, oy * d, borderColor);
+                }
+        }
+    }
+    paint(0, 0, fill);
+
+    FlxGraphic* g = graphic();
+    if (g && g->width() == w && g->height() == h && current) {
+        g->setBitmap(bmp);
+    } else {
+        // Keep the measured hitbox: showing the new pixels must not move the text.
+        double keepW = width, keepH = height;
+        FlxPoint keepOrigin = origin;
+        std::string oldKey = g ? g->key : std::string();
+        loadGraphic(std::move(bmp), false, 0, 0, FlxG::bitmap.getUniqueKey("text"));
+        width = keepW;
+        height = keepH;
+        origin = keepOrigin;
+        // A text that changes size often (a score) would otherwise leave a graphic per size in
+        // the cache until the next state switch.
+        if (g && g != graphic() && g->canBeFreed()) FlxG::bitmap.remove(oldKey);
+    }
+    renderedColor = color;
+    drawnBorderStyle = borderStyle;
+    drawnBorderColor = borderColor;
+    drawnBorderSize = borderSize;
+    drawnBorderQuality = borderQuality;
+    pixelsDirty = false;
+}
+
+void FlxText::update(double elapsed)
+{
+    FlxSprite::update(elapsed);
+}
+
+void FlxText::draw()
+{
+    if (content.empty() && borderStyle == FlxTextBorderStyle::NONE) return;
+    regenerate();
+    FlxSprite::draw();
+}
+
+bool FlxText::buildDrawQuad(FlxCamera* camera, DrawQuad& out) const
+{
+    if (!FlxSprite::buildDrawQuad(camera, out)) return false;
+    out.setTint(0xFFFFFF);  // the colour is in the pixels
+    return true;
+}
+
+FlxPoint FlxText::measureString(const std::string& text, const std::string& font, int size)
+{
+    int id = font.empty() ? FontEngine::defaultFont() : FontEngine::resolve(font);
+    std::vector<Line> ls;
+    layout(FontEngine::decodeUtf8(text), id, size, 0, ls);
+    int widest = 0;
+    for (auto& l : ls) widest = std::max(widest, l.width);
+    return {static_cast<double>(widest),
+            static_cast<double>(FontEngine::lineMetrics(id, size).height()) * static_cast<double>(ls.size())};
+}
+
+FlxPoint FlxText::drawString(BitmapData& target, double x, double y, const std::string& text, const std::string& font,
+                             int size, uint32_t argb)
+{
+    int id = font.empty() ? FontEngine::defaultFont() : FontEngine::resolve(font);
+    auto m = FontEngine::lineMetrics(id, size);
+    std::vector<Line> ls;
+    layout(FontEngine::decodeUtf8(text), id, size, 0, ls);
+    int widest = 0;
+    for (size_t i = 0; i < ls.size(); ++i) {
+        drawLine(target, ls[i], id, size, x, y + m.ascent + static_cast<double>(i) * m.height(), argb);
+        widest = std::max(widest, ls[i].width);
+    }
+    return {static_cast<double>(widest), static_cast<double>(m.height()) * static_cast<double>(ls.size())};
+}
+
+const ReflectTable& FlxText::classTable()
+{
+    static const ReflectTable table = [] {
+        ReflectTable t("FlxText", &FlxSprite::classTable());
+        t.property(
+            "text", [](const Reflectable& o) { return Dynamic(static_cast<const FlxText&>(o).text()); },
+            [](Reflectable& o, const Dynamic& v) { static_cast<FlxText&>(o).setText(v.asString()); });
+        t.property(
+            "size", [](const Reflectable& o) { return Dynamic(static_cast<const FlxText&>(o).size()); },
+            [](Reflectable& o, const Dynamic& v) { static_cast<FlxText&>(o).setSize(v.asInt()); });
+        return t;
+    }();
+    return table;
+}

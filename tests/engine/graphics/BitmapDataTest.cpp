@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Log.h"
+#include "graphics/BitmapData.h"
+#include "graphics/FlxBitmapFrontEnd.h"
+#include "graphics/FlxGraphic.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path tempDir()
+{
+    fs::path d = fs::temp_directory_path() / ("bw_bitmap_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+}
+}  // namespace
+
+TEST(BitmapData, PixelsKeepStraightColourThroughPremultipliedStorage)
+{
+    BitmapData b(4, 3, true, 0x00000000);
+    b.setPixel32(1, 1, 0xFF336699);
+    b.setPixel32(2, 1, 0x80FF0000);
+    EXPECT_EQ(b.getPixel32(1, 1), 0xFF336699u);
+    EXPECT_EQ(b.getPixel32(2, 1), 0x80FF0000u);
+    EXPECT_EQ(b.getPixel(1, 1), 0x336699u);
+    // Stored premultiplied: half-alpha red is about 128 in the red byte.
+    const uint8_t* p = b.data() + (1 * 4 + 2) * 4;
+    EXPECT_NEAR(p[0], 128, 1);
+    EXPECT_EQ(p[3], 0x80);
+    // Out of range is harmless.
+    b.setPixel32(-1, 0, 0xFFFFFFFF);
+    b.setPixel32(4, 0, 0xFFFFFFFF);
+    EXPECT_EQ(b.getPixel32(99, 99), 0u);
+
+    BitmapData opaque(2, 2, false, 0x00112233);
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF112233u);
+    opaque.setPixel32(1, 1, 0x10FFFFFF);
+    EXPECT_EQ(opaque.getPixel32(1, 1), 0xFFFFFFFFu);
+}
+
+TEST(BitmapData, FillAndCopyClipToBothBitmaps)
+{
+    BitmapData dst(8, 8, true, 0x00000000);
+    uint64_t v = dst.version();
+    dst.fillRect(-2, -2, 4, 4, 0xFF00FF00);
+    EXPECT_GT(dst.version(), v);
+    EXPECT_EQ(dst.getPixel32(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(dst.getPixel32(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(dst.getPixel32(2, 2), 0u);
+
+    BitmapData src(3, 3, true, 0xFFFF0000);
+    src.setPixel32(0, 0, 0x00000000);
+    // Partly off the right and bottom edge.
+    dst.copyPixels(src, 0, 0, 3, 3, 6, 6);
+    EXPECT_EQ(dst.getPixel32(6, 6), 0u);  // replaced by the transparent source pixel
+    EXPECT_EQ(dst.getPixel32(7, 7), 0xFFFF0000u);
+    // Source rectangle starting before the source: the destination shifts with it.
+    BitmapData dst2(4, 4, true, 0xFF0000FF);
+    dst2.copyPixels(src, -1, -1, 3, 3, 0, 0, true);
+    EXPECT_EQ(dst2.getPixel32(0, 0), 0xFF0000FFu);  // outside the source: untouched
+    EXPECT_EQ(dst2.getPixel32(1, 1), 0xFF0000FFu);  // transparent source pixel merged: untouched
+    EXPECT_EQ(dst2.getPixel32(2, 2), 0xFFFF0000u);
+    // Overlapping self-copy reads the pixels from before the copy.
+    BitmapData strip(4, 1, true, 0);
+    for (int i = 0; i < 4; ++i) strip.setPixel32(i, 0, 0xFF000000u | uint32_t(i));
+    strip.copyPixels(strip, 0, 0, 3, 1, 1, 0);
+    EXPECT_EQ(strip.getPixel32(1, 0), 0xFF000000u);
+    EXPECT_EQ(strip.getPixel32(3, 0), 0xFF000002u);
+}
+
+TEST(BitmapData, DrawComposesThroughTheMatrixWithoutClearing)
+{
+    BitmapData dst(10, 10, true, 0xFF000000);
+    BitmapData src(2, 1, true, 0xFFFFFFFF);
+    src.setPixel32(1, 0, 0x00000000);
+    FlxMatrix m;
+    m.scale(3, 3).translate(2, 4);  // 6x3 at (2, 4)
+    dst.draw(src, m, false, 1, 0, 0, 1);
+    EXPECT_EQ(dst.getPixel32(2, 4), 0xFFFF0000u);  // red tint of white
+    EXPECT_EQ(dst.getPixel32(4, 6), 0xFFFF0000u);
+    EXPECT_EQ(dst.getPixel32(5, 5), 0xFF000000u);  // transparent half leaves what was there
+    EXPECT_EQ(dst.getPixel32(1, 4), 0xFF000000u);
+    EXPECT_EQ(dst.getPixel32(2, 7), 0xFF000000u);
+    // Half alpha over black.
+    BitmapData dst2(1, 1, true, 0xFF000000);
+    BitmapData white(1, 1, true, 0xFFFFFFFF);
+    dst2.draw(white, {}, false, 1, 1, 1, 0.5);
+    uint32_t c = dst2.getPixel32(0, 0);
+    EXPECT_NEAR(double((c >> 16) & 0xFF), 128, 1);
+    EXPECT_EQ(c >> 24, 0xFFu);
+    // blendPixel with partial coverage.
+    BitmapData dst3(1, 1, true, 0x00000000);
+    dst3.blendPixel(0, 0, 0xFF00FF00, 0.5);
+    EXPECT_NEAR(double(dst3.getPixel32(0, 0) >> 24), 128, 1);
+    EXPECT_EQ(dst3.getPixel32(0, 0) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(BitmapData, PngRoundTripAndBadInput)
+{
+    BitmapData b(3, 2, true, 0x00000000);
+    b.setPixel32(0, 0, 0xFF102030);
+    b.setPixel32(2, 1, 0x80FFFFFF);
+    std::vector<uint8_t> png = b.encodePNG();
+    ASSERT_FALSE(png.empty());
+    auto back = BitmapData::fromBytes(png.data(), png.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->height(), 2);
+    EXPECT_EQ(back->getPixel32(0, 0), 0xFF102030u);
+    EXPECT_EQ(back->getPixel32(1, 0), 0u);
+    EXPECT_EQ(back->getPixel32(2, 1), 0x80FFFFFFu);
+
+    fs::path dir = tempDir();
+    fs::path file = dir / "shot.png";
+    ASSERT_TRUE(b.savePNG(file.string()));
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    auto loaded = BitmapData::fromFile(file.string());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getPixel32(0, 0), 0xFF102030u);
+
+    TraceCapture cap;
+    // Truncated PNG, garbage, a missing file, an unwritable path.
+    EXPECT_FALSE(BitmapData::fromBytes(png.data(), png.size() / 2, "cut.png"));
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_FALSE(BitmapData::fromBytes(junk, sizeof junk, "junk.png"));
+    EXPECT_FALSE(BitmapData::fromFile((dir / "missing.png").string()));
+    EXPECT_FALSE(b.savePNG((dir / "no" / "such" / "dir.png").string()));
+    EXPECT_TRUE(cap.contains("junk.png"));
+    EXPECT_TRUE(cap.contains("missing.png"));
+    fs::remove_all(dir);
+}
+
+TEST(FlxBitmapFrontEnd, ClearUnusedKeepsPersistentAndUsedGraphics)
+{
+    FlxBitmapFrontEnd cache;
+    FlxGraphic* unused = cache.create(4, 4, 0xFFFFFFFF, false, "unused");
+    FlxGraphic* used = cache.create(4, 4, 0xFF000000, false, "used");
+    FlxGraphic* kept = cache.create(4, 4, 0xFF00FF00, false, "kept");
+    FlxGraphic* noDestroy = cache.create(2, 2, 0xFF00FF00, false, "noDestroy");
+    used->incrementUseCount();
+    kept->persist = true;
+    noDestroy->destroyOnNoUse = false;
+    (void)unused;
+    cache.clearUnused();
+    EXPECT_FALSE(cache.checkCache("unused"));
+    EXPECT_TRUE(cache.checkCache("used"));
+    EXPECT_TRUE(cache.checkCache("kept"));
+    EXPECT_TRUE(cache.checkCache("noDestroy"));
+    used->decrementUseCount();
+    used->decrementUseCount();  // never below zero
+    EXPECT_EQ(used->useCount(), 0);
+    cache.clearUnused();
+    EXPECT_FALSE(cache.checkCache("used"));
+
+    // Same size and colour share a graphic unless unique.
+    FlxGraphic* a = cache.create(3, 3, 0xFF123456);
+    EXPECT_EQ(cache.create(3, 3, 0xFF123456), a);
+    EXPECT_NE(cache.create(3, 3, 0xFF123456, true), a);
+    EXPECT_EQ(a->bitmap->getPixel32(2, 2), 0xFF123456u);
+}
+
+TEST(FlxBitmapFrontEnd, LoadsByPathAndReportsMissingImages)
+{
+    fs::path dir = tempDir();
+    BitmapData b(2, 2, true, 0xFF00FFFF);
+    ASSERT_TRUE(b.savePNG((dir / "pic.png").string()));
+    FlxBitmapFrontEnd cache;
+    FlxGraphic* g = cache.add((dir / "pic.png").string());
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width(), 2);
+    EXPECT_EQ(g->bitmap->getPixel32(1, 1), 0xFF00FFFFu);
+    EXPECT_EQ(cache.add((dir / "pic.png").string()), g);
+    TraceCapture cap;
+    EXPECT_EQ(cache.add((dir / "nothing.png").string()), nullptr);
+    EXPECT_TRUE(cap.contains("nothing.png"));
+    EXPECT_EQ(cache.count(), 1u);
+    fs::remove_all(dir);
+}
