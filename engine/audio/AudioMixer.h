@@ -1,13 +1,84 @@
 #pragma once
 
-// Mixes every playing sound into the device buffer. (Being built: see audio/ owner.)
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class SoundData;
+struct AudioVoice;
+
+// Mixes every playing sound into the device buffer: 44100 Hz, interleaved stereo float.
+// One render call mixes all voices, and every play, pause, seek and stop asked between two
+// render calls takes effect at the start of the next one, so sounds started or sought in the
+// same update stay sample-aligned. Sources at other rates are resampled linearly; mono is
+// duplicated to both sides.
+//
+// Clock: a voice's time is the position at the start of the last buffer handed out plus, with a
+// real device, the wall time since that callback capped at one buffer; it never runs backwards
+// between seeks. Headless, nothing calls render from a device: the driver pulls the mixer by its
+// virtual clock (advanceVirtual), and a voice's time is then exactly the frames mixed so far.
+//
+// Threads: render runs on the audio thread; every other call belongs to the main thread. All
+// share one lock, held only briefly.
 class AudioMixer
 {
 public:
     static constexpr int kRate = 44100;
     static constexpr int kBufferFrames = 512;
+
+    AudioMixer();
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
     // Device callback: fills `frames` interleaved stereo floats.
-    void render(float* out, int frames) { for (int i = 0; i < frames * 2; ++i) out[i] = 0; }
-    // Headless: consume `seconds` of audio on the virtual clock (fractions carried over).
-    void advanceVirtual(double seconds) { (void)seconds; }
+    void render(float* out, int frames);
+    // Headless: consume `seconds` of audio on the virtual clock (fractions of a frame carried over).
+    void advanceVirtual(double seconds);
+
+    // With a real device, times add the wall time since the last callback (read from `clock`,
+    // monotonic seconds; a steady clock unless set).
+    void useDeviceClock(bool on);
+    void setClock(std::function<double()> clock);
+
+    // Volume × (muted ? 0 : 1) of the whole mix.
+    void setMasterGain(float gain);
+    // Output frames rendered since creation.
+    int64_t framesRendered() const;
+
+    // Voices. A voice is silent and stopped until started.
+    std::shared_ptr<AudioVoice> createVoice(std::shared_ptr<const SoundData> data);
+    void removeVoice(const std::shared_ptr<AudioVoice>& voice);
+    // Starts (or restarts) at `ms` at the next buffer.
+    void startVoice(const std::shared_ptr<AudioVoice>& voice, double ms);
+    // Holds the voice at its current time; startVoice at that time resumes it.
+    void pauseVoice(const std::shared_ptr<AudioVoice>& voice);
+    // Stops at `ms` (not playing).
+    void stopVoice(const std::shared_ptr<AudioVoice>& voice, double ms = 0);
+    // Moves a playing voice to `ms` at the next buffer; a stopped one only changes its time.
+    void seekVoice(const std::shared_ptr<AudioVoice>& voice, double ms);
+    void setVoiceGain(const std::shared_ptr<AudioVoice>& voice, float left, float right);
+    void setVoiceLooped(const std::shared_ptr<AudioVoice>& voice, bool looped);
+    double voiceTimeMs(const std::shared_ptr<AudioVoice>& voice);
+    bool voicePlaying(const std::shared_ptr<AudioVoice>& voice);
+    // Ends reached since the last call (each wrap of a looped voice counts); sets `finished` when
+    // the voice stopped at its end.
+    int takeVoiceEnds(const std::shared_ptr<AudioVoice>& voice, bool& finished);
+
+private:
+    void mixLocked(float* out, int frames);
+    double nowLocked() const;
+    double timeLocked(AudioVoice& voice) const;
+
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<AudioVoice>> voices_;
+    std::vector<float> scratch_;
+    std::function<double()> clock_;
+    bool deviceClock_ = false;
+    double lastCallbackAt_ = 0;
+    float master_ = 1;
+    int64_t framesRendered_ = 0;
+    double virtualCarry_ = 0;
 };

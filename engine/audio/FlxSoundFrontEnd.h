@@ -1,18 +1,122 @@
 #pragma once
 
-#include "audio/AudioMixer.h"
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
-// FlxG.sound. (Being built: see audio/ owner.)
+#include "audio/AudioMixer.h"
+#include "audio/FlxSound.h"
+
+class Backend;
+
+// The sounds FlxG.sound updates. It owns the sounds it holds: they are destroyed and deleted at
+// a state switch unless persistent, and when destroyed (an autoDestroy sound that ended) they
+// are deleted at the next update. `remove` gives ownership back.
+class FlxSoundList
+{
+public:
+    FlxSoundList() = default;
+    ~FlxSoundList();
+    FlxSoundList(const FlxSoundList&) = delete;
+    FlxSoundList& operator=(const FlxSoundList&) = delete;
+
+    // Takes ownership; adding a sound already held does nothing. Returns the sound.
+    FlxSound* add(FlxSound* sound);
+    // Hands the sound back to the caller (not destroyed). False when not held.
+    bool remove(FlxSound* sound);
+    bool contains(const FlxSound* sound) const;
+    size_t size() const { return members.size(); }
+    FlxSound* at(size_t i) const { return members[i].get(); }
+    // A copy, safe to walk while callbacks add or remove sounds.
+    std::vector<FlxSound*> snapshot() const;
+
+private:
+    friend class FlxSoundFrontEnd;
+    std::vector<std::unique_ptr<FlxSound>> members;
+};
+
+// What the volume tray shows: the master volume, for a second after each change.
+struct FlxSoundTray
+{
+    bool visible = false;
+    bool active = true;
+    // Bars lit out of 10 (0 while muted).
+    int bars = 10;
+    // Seconds the tray stays up after a change.
+    double displayTime = 1.0;
+    double timeLeft = 0;
+
+    void show(double volume, bool muted);
+    void update(double elapsed);
+};
+
+// FlxG.sound: the music, the sound list, the master volume and mute with their keys and tray,
+// and the mixer every sound plays through.
 class FlxSoundFrontEnd
 {
 public:
-    void update(double elapsed) { (void)elapsed; }
-    void onFocusLost() {}
-    void onFocusGained() {}
-    // At a state switch: destroys every sound that is not persistent.
-    void destroySounds(bool forceDestroy = false) { (void)forceDestroy; }
+    FlxSoundFrontEnd();
+    ~FlxSoundFrontEnd();
+    FlxSoundFrontEnd(const FlxSoundFrontEnd&) = delete;
+    FlxSoundFrontEnd& operator=(const FlxSoundFrontEnd&) = delete;
+
+    // Opens the audio device through the backend with the mixer as its callback. Without a
+    // device (the null backend) the mixer stays on the virtual clock. Returns whether a device
+    // opened.
+    bool init(Backend& backend);
+    void shutdown(Backend& backend);
+
+    // Null until the first playMusic; then one persistent object, reused.
+    FlxSound* music = nullptr;
+    FlxSoundList list;
+
+    // Master volume 0..1 and mute, applied to the mixer at each update (and by the changers).
+    double volume = 1;
+    bool muted = false;
+    // Keys that step the volume by 0.1 or toggle mute; empty lists switch them off.
+    std::vector<int> volumeUpKeys;
+    std::vector<int> volumeDownKeys;
+    std::vector<int> muteKeys;
+    bool soundTrayEnabled = true;
+    FlxSoundTray soundTray;
+
+    // Replaces the music: loads `idOrPath` into the one music object (persistent) and plays it.
+    FlxSound* playMusic(std::string_view idOrPath, double volume = 1, bool looped = true);
+    // A sound held by the list; `autoPlay` starts it.
+    FlxSound* load(std::string_view idOrPath, double volume = 1, bool looped = false, bool autoDestroy = false,
+                   bool autoPlay = false, std::function<void()> onComplete = nullptr);
+    // A one-shot that destroys itself at its end.
+    FlxSound* play(std::string_view idOrPath, double volume = 1, bool looped = false,
+                   std::function<void()> onComplete = nullptr);
+    // Keeps the sound's compressed bytes in memory when the registry holds the id as SOUND or
+    // MUSIC; does nothing otherwise. Safe from a loader thread.
+    void cache(std::string_view id);
+
+    void pause();
+    void resume();
+
+    // Volume keys and tray; each change stores `volume` and `mute` in the save slot.
+    void changeVolume(double amount);
+    void toggleMuted();
+    // Reads the saved `volume` and `mute` (when present) into the master volume.
+    void loadSavedSettings();
+
+    void update(double elapsed);
+    void onFocusLost();
+    void onFocusGained();
+    // At a state switch: destroys every sound that is not persistent (all with forceDestroy,
+    // the music too).
+    void destroySounds(bool forceDestroy = false);
     AudioMixer& mixer() { return mix; }
 
 private:
+    void applyMaster();
+    void storeSettings();
+
+    // The destructor deletes the sounds before the mixer goes, as they remove their voices.
     AudioMixer mix;
+    std::unique_ptr<FlxSound> musicHolder;
+    bool deviceOpen = false;
 };

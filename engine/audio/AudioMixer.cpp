@@ -1,0 +1,320 @@
+#include "audio/AudioMixer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "audio/SoundData.h"
+
+namespace {
+constexpr int kChunkFrames = 1024;
+}
+
+// Every member is guarded by the mixer's lock.
+struct AudioVoice
+{
+    std::shared_ptr<const SoundData> data;
+    std::unique_ptr<SoundDecoder> decoder;
+    int channels = 1;
+    double rate = AudioMixer::kRate;
+    double step = 1;  // source frames per output frame
+    int64_t total = 0;
+
+    // Asked for by the main thread; applied at the start of the next buffer.
+    bool pending = false;
+    bool pendingPlay = false;
+    double pendingPos = 0;  // source frames
+
+    bool playing = false;
+    double pos = 0;  // source frames
+    bool looped = false;
+    float gainL = 1, gainR = 1;
+    int ends = 0;
+    bool finished = false;
+
+    // Clock: the position at the start of the last buffer, and the seek/wrap generation it
+    // belongs to, so that the never-backwards guard only compares readings of one run.
+    double posAtCallback = 0;
+    uint64_t generation = 0;
+    uint64_t genAtCallback = 0;
+    double lastReported = -1;
+    uint64_t reportedGen = ~uint64_t(0);
+
+    // Decoded frames [chunkStart, chunkStart + chunkLen) of a Vorbis stream.
+    std::vector<float> chunk;
+    int64_t chunkStart = 0;
+    int chunkLen = 0;
+
+    void frameAt(int64_t idx, float& l, float& r)
+    {
+        l = r = 0;
+        if (idx < 0 || idx >= total) return;
+        if (!data->isVorbis()) {
+            const float* p = data->pcm().data() + idx * channels;
+            l = p[0];
+            r = channels == 2 ? p[1] : p[0];
+            return;
+        }
+        if (idx < chunkStart || idx >= chunkStart + chunkLen) {
+            if (decoder->position() != idx && !decoder->seek(idx)) {
+                chunkLen = 0;
+                return;
+            }
+            chunkStart = idx;
+            chunkLen = decoder->read(chunk.data(), kChunkFrames);
+            if (chunkLen <= 0) {
+                chunkLen = 0;
+                return;
+            }
+        }
+        const float* p = chunk.data() + (idx - chunkStart) * channels;
+        l = p[0];
+        r = channels == 2 ? p[1] : p[0];
+    }
+
+    // At or past the end: counts the end, then wraps or stops.
+    void reachEnd()
+    {
+        ++ends;
+        if (looped && total > 0) {
+            pos = std::fmod(pos, double(total));
+            ++generation;
+        } else {
+            playing = false;
+            finished = true;
+            pos = double(total);
+        }
+    }
+
+    double toMs(double frames) const { return frames * 1000.0 / rate; }
+    // Starts and seeks land on a whole frame.
+    double toFrames(double ms) const { return std::round(std::max(0.0, ms) * rate / 1000.0); }
+};
+
+AudioMixer::AudioMixer() : scratch_(size_t(kBufferFrames) * 2) {}
+
+AudioMixer::~AudioMixer() = default;
+
+double AudioMixer::nowLocked() const
+{
+    if (clock_) return clock_();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void AudioMixer::render(float* out, int frames)
+{
+    std::lock_guard lock(mutex_);
+    if (deviceClock_) lastCallbackAt_ = nowLocked();
+    mixLocked(out, frames);
+}
+
+void AudioMixer::advanceVirtual(double seconds)
+{
+    if (!(seconds > 0)) return;
+    std::lock_guard lock(mutex_);
+    double want = seconds * kRate + virtualCarry_;
+    // A hair of tolerance so that 120 steps of 1/120 s give exactly one second of frames.
+    auto n = int64_t(std::floor(want + 1e-7));
+    virtualCarry_ = std::max(0.0, want - double(n));
+    while (n > 0) {
+        int chunk = int(std::min<int64_t>(n, kBufferFrames));
+        mixLocked(scratch_.data(), chunk);
+        n -= chunk;
+    }
+}
+
+void AudioMixer::mixLocked(float* out, int frames)
+{
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    for (auto& vp : voices_) {
+        AudioVoice& v = *vp;
+        if (v.pending) {
+            v.pending = false;
+            v.playing = v.pendingPlay;
+            v.pos = std::min(v.pendingPos, double(v.total));
+            v.finished = false;
+            ++v.generation;
+        }
+        v.posAtCallback = v.pos;
+        v.genAtCallback = v.generation;
+        if (!v.playing) continue;
+
+        const float gl = v.gainL * master_, gr = v.gainR * master_;
+        for (int i = 0; i < frames; ++i) {
+            if (v.pos >= double(v.total)) {
+                v.reachEnd();
+                if (!v.playing) break;
+            }
+            auto i0 = int64_t(v.pos);
+            double frac = v.pos - double(i0);
+            float l, r;
+            v.frameAt(i0, l, r);
+            if (frac > 0) {
+                float l1 = l, r1 = r;
+                if (i0 + 1 < v.total)
+                    v.frameAt(i0 + 1, l1, r1);
+                else if (v.looped)
+                    v.frameAt(0, l1, r1);
+                l += float((l1 - l) * frac);
+                r += float((r1 - r) * frac);
+            }
+            out[2 * i] += l * gl;
+            out[2 * i + 1] += r * gr;
+            v.pos += v.step;
+        }
+        // So that an end falling on the buffer's last frame is seen now, not one buffer late.
+        if (v.playing && v.pos >= double(v.total)) v.reachEnd();
+    }
+    framesRendered_ += frames;
+}
+
+void AudioMixer::useDeviceClock(bool on)
+{
+    std::lock_guard lock(mutex_);
+    deviceClock_ = on;
+    lastCallbackAt_ = nowLocked();
+}
+
+void AudioMixer::setClock(std::function<double()> clock)
+{
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+void AudioMixer::setMasterGain(float gain)
+{
+    std::lock_guard lock(mutex_);
+    master_ = gain;
+}
+
+int64_t AudioMixer::framesRendered() const
+{
+    std::lock_guard lock(mutex_);
+    return framesRendered_;
+}
+
+std::shared_ptr<AudioVoice> AudioMixer::createVoice(std::shared_ptr<const SoundData> data)
+{
+    if (!data) return nullptr;
+    auto v = std::make_shared<AudioVoice>();
+    v->channels = data->channels();
+    v->rate = data->rate();
+    v->step = v->rate / kRate;
+    v->total = data->frames();
+    if (data->isVorbis()) {
+        v->decoder = std::make_unique<SoundDecoder>(data);
+        v->chunk.resize(size_t(kChunkFrames) * size_t(v->channels));
+    }
+    v->data = std::move(data);
+    std::lock_guard lock(mutex_);
+    voices_.push_back(v);
+    return v;
+}
+
+void AudioMixer::removeVoice(const std::shared_ptr<AudioVoice>& voice)
+{
+    if (!voice) return;
+    std::lock_guard lock(mutex_);
+    voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
+}
+
+void AudioMixer::startVoice(const std::shared_ptr<AudioVoice>& voice, double ms)
+{
+    if (!voice) return;
+    std::lock_guard lock(mutex_);
+    voice->pending = true;
+    voice->pendingPlay = true;
+    voice->pendingPos = voice->toFrames(ms);
+}
+
+void AudioMixer::pauseVoice(const std::shared_ptr<AudioVoice>& voice)
+{
+    if (!voice) return;
+    std::lock_guard lock(mutex_);
+    AudioVoice& v = *voice;
+    if (v.pending) {
+        v.pendingPlay = false;
+        return;
+    }
+    if (!v.playing) return;
+    v.pending = true;
+    v.pendingPlay = false;
+    v.pendingPos = v.toFrames(timeLocked(v));
+}
+
+void AudioMixer::stopVoice(const std::shared_ptr<AudioVoice>& voice, double ms)
+{
+    if (!voice) return;
+    std::lock_guard lock(mutex_);
+    voice->pending = true;
+    voice->pendingPlay = false;
+    voice->pendingPos = voice->toFrames(ms);
+}
+
+void AudioMixer::seekVoice(const std::shared_ptr<AudioVoice>& voice, double ms)
+{
+    if (!voice) return;
+    std::lock_guard lock(mutex_);
+    AudioVoice& v = *voice;
+    if (v.pending) {
+        v.pendingPos = v.toFrames(ms);
+    } else {
+        v.pending = true;
+        v.pendingPlay = v.playing;
+        v.pendingPos = v.toFrames(ms);
+    }
+}
+
+void AudioMixer::setVoiceGain(const std::shared_ptr<AudioVoice>& voice, float left, float right)
+{
+    if (!voice) return;
+    std::lock_guard lock(mutex_);
+    voice->gainL = left;
+    voice->gainR = right;
+}
+
+void AudioMixer::setVoiceLooped(const std::shared_ptr<AudioVoice>& voice, bool looped)
+{
+    if (!voice) return;
+    std::lock_guard lock(mutex_);
+    voice->looped = looped;
+}
+
+double AudioMixer::voiceTimeMs(const std::shared_ptr<AudioVoice>& voice)
+{
+    if (!voice) return 0;
+    std::lock_guard lock(mutex_);
+    return timeLocked(*voice);
+}
+
+double AudioMixer::timeLocked(AudioVoice& v) const
+{
+    if (v.pending) return v.toMs(std::min(v.pendingPos, double(v.total)));
+    if (!v.playing || !deviceClock_) return v.toMs(v.pos);
+    double wall = std::clamp(nowLocked() - lastCallbackAt_, 0.0, double(kBufferFrames) / kRate);
+    double frames = std::min(v.posAtCallback + wall * v.rate, double(v.total));
+    if (v.genAtCallback == v.reportedGen && frames < v.lastReported) frames = v.lastReported;
+    v.lastReported = frames;
+    v.reportedGen = v.genAtCallback;
+    return v.toMs(frames);
+}
+
+bool AudioMixer::voicePlaying(const std::shared_ptr<AudioVoice>& voice)
+{
+    if (!voice) return false;
+    std::lock_guard lock(mutex_);
+    return voice->pending ? voice->pendingPlay : voice->playing;
+}
+
+int AudioMixer::takeVoiceEnds(const std::shared_ptr<AudioVoice>& voice, bool& finished)
+{
+    finished = false;
+    if (!voice) return 0;
+    std::lock_guard lock(mutex_);
+    int n = voice->ends;
+    voice->ends = 0;
+    finished = voice->finished;
+    voice->finished = false;
+    return n;
+}

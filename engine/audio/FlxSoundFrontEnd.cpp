@@ -1,0 +1,230 @@
+#include "audio/FlxSoundFrontEnd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/Assets.h"
+#include "core/FlxG.h"
+#include "input/FlxKey.h"
+#include "platform/Backend.h"
+
+// ---- FlxSoundList ----
+
+FlxSoundList::~FlxSoundList() = default;
+
+FlxSound* FlxSoundList::add(FlxSound* sound)
+{
+    if (!sound || contains(sound)) return sound;
+    members.emplace_back(sound);
+    return sound;
+}
+
+bool FlxSoundList::remove(FlxSound* sound)
+{
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (it->get() == sound) {
+            it->release();
+            members.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FlxSoundList::contains(const FlxSound* sound) const
+{
+    return std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.get() == sound; });
+}
+
+std::vector<FlxSound*> FlxSoundList::snapshot() const
+{
+    std::vector<FlxSound*> out;
+    out.reserve(members.size());
+    for (const auto& m : members) out.push_back(m.get());
+    return out;
+}
+
+// ---- FlxSoundTray ----
+
+void FlxSoundTray::show(double volume, bool muted)
+{
+    bars = muted ? 0 : int(std::lround(std::clamp(volume, 0.0, 1.0) * 10));
+    if (!active) return;
+    visible = true;
+    timeLeft = displayTime;
+}
+
+void FlxSoundTray::update(double elapsed)
+{
+    if (!visible) return;
+    timeLeft -= elapsed;
+    if (timeLeft <= 0) {
+        timeLeft = 0;
+        visible = false;
+    }
+}
+
+// ---- FlxSoundFrontEnd ----
+
+FlxSoundFrontEnd::FlxSoundFrontEnd()
+    : volumeUpKeys{FlxKey::PLUS, FlxKey::NUMPADPLUS},
+      volumeDownKeys{FlxKey::MINUS, FlxKey::NUMPADMINUS},
+      muteKeys{FlxKey::ZERO, FlxKey::NUMPADZERO}
+{
+}
+
+FlxSoundFrontEnd::~FlxSoundFrontEnd()
+{
+    music = nullptr;
+    musicHolder.reset();
+    list.members.clear();
+}
+
+bool FlxSoundFrontEnd::init(Backend& backend)
+{
+    deviceOpen = backend.openAudio(AudioMixer::kRate, AudioMixer::kBufferFrames,
+                                   [this](float* out, int frames) { mix.render(out, frames); });
+    mix.useDeviceClock(deviceOpen);
+    applyMaster();
+    return deviceOpen;
+}
+
+void FlxSoundFrontEnd::shutdown(Backend& backend)
+{
+    if (deviceOpen) backend.closeAudio();
+    deviceOpen = false;
+    mix.useDeviceClock(false);
+}
+
+FlxSound* FlxSoundFrontEnd::playMusic(std::string_view idOrPath, double vol, bool looped)
+{
+    if (!musicHolder) {
+        musicHolder = std::make_unique<FlxSound>();
+        music = musicHolder.get();
+    } else if (music->playing()) {
+        music->stop();
+    }
+    music->loadEmbedded(idOrPath, looped);
+    music->setVolume(vol);
+    music->persist = true;
+    music->play();
+    return music;
+}
+
+FlxSound* FlxSoundFrontEnd::load(std::string_view idOrPath, double vol, bool looped, bool autoDestroy, bool autoPlay,
+                                 std::function<void()> onComplete)
+{
+    auto* sound = new FlxSound();
+    list.add(sound);
+    sound->loadEmbedded(idOrPath, looped, autoDestroy, std::move(onComplete));
+    sound->setVolume(vol);
+    if (autoPlay) sound->play();
+    return sound;
+}
+
+FlxSound* FlxSoundFrontEnd::play(std::string_view idOrPath, double vol, bool looped, std::function<void()> onComplete)
+{
+    return load(idOrPath, vol, looped, true, true, std::move(onComplete));
+}
+
+void FlxSoundFrontEnd::cache(std::string_view id)
+{
+    if (Assets::exists(id, AssetType::Sound)) Assets::getSound(id, true);
+}
+
+void FlxSoundFrontEnd::pause()
+{
+    if (music) music->pause();
+    for (auto* s : list.snapshot()) s->pause();
+}
+
+void FlxSoundFrontEnd::resume()
+{
+    if (music) music->resume();
+    for (auto* s : list.snapshot()) s->resume();
+}
+
+void FlxSoundFrontEnd::applyMaster()
+{
+    volume = std::clamp(volume, 0.0, 1.0);
+    mix.setMasterGain(float(muted ? 0.0 : volume));
+}
+
+void FlxSoundFrontEnd::storeSettings()
+{
+    FlxG::save.data.set("volume", Dynamic(volume));
+    FlxG::save.data.set("mute", Dynamic(muted));
+    FlxG::save.flush();  // unbound (before start-up binds the slot): memory only
+}
+
+void FlxSoundFrontEnd::changeVolume(double amount)
+{
+    muted = false;
+    // Whole tenths, so that ten steps always reach exactly 0 or 1.
+    volume = std::clamp(std::round((volume + amount) * 10) / 10, 0.0, 1.0);
+    applyMaster();
+    storeSettings();
+    if (soundTrayEnabled) soundTray.show(volume, muted);
+}
+
+void FlxSoundFrontEnd::toggleMuted()
+{
+    muted = !muted;
+    applyMaster();
+    storeSettings();
+    if (soundTrayEnabled) soundTray.show(volume, muted);
+}
+
+void FlxSoundFrontEnd::loadSavedSettings()
+{
+    const Dynamic& v = FlxG::save.data["volume"];
+    if (v.isNumber()) volume = std::clamp(v.asFloat(), 0.0, 1.0);
+    const Dynamic& m = FlxG::save.data["mute"];
+    if (m.isBool()) muted = m.asBool();
+    applyMaster();
+}
+
+void FlxSoundFrontEnd::update(double elapsed)
+{
+    if (music) music->update(elapsed);
+    for (auto* s : list.snapshot())
+        if (list.contains(s) && !s->isDestroyed() && s->exists && s->active) s->update(elapsed);
+    // Destroyed sounds (one-shots that ended) are deleted here, never inside their own update.
+    auto& m = list.members;
+    m.erase(std::remove_if(m.begin(), m.end(), [](const auto& s) { return s->isDestroyed(); }), m.end());
+
+    auto any = [](const std::vector<int>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [](int k) { return FlxG::keys.justPressed(k); });
+    };
+    if (FlxG::keys.enabled) {
+        if (any(muteKeys)) toggleMuted();
+        if (any(volumeDownKeys)) changeVolume(-0.1);
+        if (any(volumeUpKeys)) changeVolume(0.1);
+    }
+    applyMaster();
+    soundTray.update(elapsed);
+}
+
+void FlxSoundFrontEnd::onFocusLost()
+{
+    if (music) music->onFocusLost();
+    for (auto* s : list.snapshot()) s->onFocusLost();
+}
+
+void FlxSoundFrontEnd::onFocusGained()
+{
+    if (music) music->onFocusGained();
+    for (auto* s : list.snapshot()) s->onFocusGained();
+}
+
+void FlxSoundFrontEnd::destroySounds(bool forceDestroy)
+{
+    if (music && (forceDestroy || !music->persist)) {
+        musicHolder.reset();
+        music = nullptr;
+    }
+    auto& m = list.members;
+    for (auto& s : m)
+        if (forceDestroy || !s->persist) s->destroy();
+    m.erase(std::remove_if(m.begin(), m.end(), [](const auto& s) { return s->isDestroyed(); }), m.end());
+}
