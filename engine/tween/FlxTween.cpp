@@ -60,6 +60,10 @@ void FlxTween::update(double dt)
     apply(eased, atEnd);
     if (onUpdate) onUpdate(*this);
     // A callback may have cancelled the tween or destroyed its target.
+    if (targetGone()) {
+        cancel();
+        return;
+    }
     if (atEnd && active && !finished) finish();
 }
 

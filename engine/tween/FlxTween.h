@@ -88,27 +88,27 @@ public:
     // Moves each named member of `target` (through its reflection table) to its end value.
     // A member the target does not have is traced and skipped.
     static std::shared_ptr<VarTween> tween(FlxBasic* target, TweenProperties values, double duration,
-                                                 TweenOptions options = {});
+                                           TweenOptions options = {});
     // Calls `fn` with a number moving from `from` to `to`.
     static std::shared_ptr<NumTween> num(double from, double to, double duration, TweenOptions options = {},
-                                               std::function<void(double)> fn = nullptr);
+                                         std::function<void(double)> fn = nullptr);
     // Blends `from` into `to`; with a sprite, writes its "color" (0xRRGGBB) and "alpha" (0..1)
     // members each update. Read the blend from the tween's `color` when `sprite` is null.
     static std::shared_ptr<ColorTween> color(FlxBasic* sprite, double duration, FlxColor from, FlxColor to,
-                                                   TweenOptions options = {});
+                                             TweenOptions options = {});
     // Turns the sprite's "angle" member from `from` to `to` degrees.
     static std::shared_ptr<AngleTween> angle(FlxBasic* sprite, double from, double to, double duration,
-                                                   TweenOptions options = {});
+                                             TweenOptions options = {});
     // Moves x and y along the quadratic curve from (fromX, fromY) through the control point to
     // (toX, toY). With useDuration false, `durationOrSpeed` is a speed in pixels per second.
     static std::shared_ptr<QuadMotion> quadMotion(FlxObject* object, double fromX, double fromY, double controlX,
-                                                        double controlY, double toX, double toY,
-                                                        double durationOrSpeed, bool useDuration = true,
-                                                        TweenOptions options = {});
+                                                  double controlY, double toX, double toY,
+                                                  double durationOrSpeed, bool useDuration = true,
+                                                  TweenOptions options = {});
     // Moves x and y along the straight line; speed as for quadMotion.
     static std::shared_ptr<LinearMotion> linearMotion(FlxObject* object, double fromX, double fromY, double toX,
-                                                            double toY, double durationOrSpeed,
-                                                            bool useDuration = true, TweenOptions options = {});
+                                                      double toY, double durationOrSpeed,
+                                                      bool useDuration = true, TweenOptions options = {});
 
 protected:
     // The target was destroyed: the tween stops silently.

@@ -118,6 +118,14 @@ TEST(FlxTween, DestroyedOrDeletedTargetIsLeftAlone)
     EXPECT_FALSE(tw->finished);
     EXPECT_EQ(m.size(), 0u);
 
+    // Destroyed by its own last update: no completion either.
+    Sprite last;
+    bool completed = false;
+    m.tween(&last, {{"x", 1}}, 0.5,
+            {.onUpdate = [&](FlxTween&) { last.destroy(); }, .onComplete = [&](FlxTween&) { completed = true; }});
+    m.update(1);
+    EXPECT_FALSE(completed);
+
     auto gone = std::make_unique<Sprite>();
     m.tween(gone.get(), {{"x", 50}}, 1.0, counting);
     m.quadMotion(gone.get(), 0, 0, 5, 5, 10, 0, 1.0, true, counting);
