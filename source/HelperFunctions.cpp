@@ -14,3 +14,13 @@ double HelperFunctions::truncateFloat(double number, int precision)
     if (n > std::numeric_limits<int32_t>::max()) n = std::numeric_limits<int32_t>::max();
     return static_cast<double>(static_cast<int32_t>(n)) / p;
 }
+
+int HelperFunctions::GCD(int a, int b)
+{
+    while (b != 0) {
+        int r = a % b;
+        a = b;
+        b = r;
+    }
+    return a < 0 ? -a : a;
+}

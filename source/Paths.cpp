@@ -2,6 +2,13 @@
 
 #include <cctype>
 
+#include "Caching.h"
+#include "Main.h"
+#include "core/FlxG.h"
+#include "core/Log.h"
+#include "graphics/FlxFrames.h"
+#include "graphics/FlxGraphic.h"
+
 namespace {
 std::string lower(std::string_view s)
 {
@@ -58,4 +65,118 @@ std::string Paths::songFolder(std::string_view song)
     for (auto& [from, to] : songFolders)
         if (from == id) return to;
     return id;
+}
+
+std::string Paths::file(std::string_view file, AssetType type, Library library)
+{
+    return getPath(file, type, library);
+}
+
+std::string Paths::txt(std::string_view key, Library library)
+{
+    return getPath(std::string(key) + ".txt", AssetType::Text, library);
+}
+
+std::string Paths::xml(std::string_view key, Library library)
+{
+    return getPath("data/" + std::string(key) + ".xml", AssetType::Text, library);
+}
+
+std::string Paths::json(std::string_view key, Library library)
+{
+    return getPath("data/" + std::string(key) + ".json", AssetType::Text, library);
+}
+
+std::string Paths::lua(std::string_view key, Library library)
+{
+    return getPath("data/" + std::string(key) + ".lua", AssetType::Text, library);
+}
+
+std::string Paths::luaImage(std::string_view key, Library library)
+{
+    return getPath("data/" + std::string(key) + ".png", AssetType::Image, library);
+}
+
+std::string Paths::image(std::string_view key, Library library)
+{
+    return getPath("images/" + std::string(key) + ".png", AssetType::Image, library);
+}
+
+std::string Paths::sound(std::string_view key, Library library)
+{
+    return getPath("sounds/" + std::string(key) + "." + SOUND_EXT, AssetType::Sound, library);
+}
+
+std::string Paths::soundRandom(std::string_view key, int min, int max, Library library)
+{
+    return sound(std::string(key) + std::to_string(FlxG::random.int_(min, max)), library);
+}
+
+std::string Paths::music(std::string_view key, Library library)
+{
+    return getPath("music/" + std::string(key) + "." + SOUND_EXT, AssetType::Music, library);
+}
+
+namespace {
+
+std::string songAudio(std::string_view song, const std::string& alternateSong, const char* part)
+{
+    std::string id = lower(song);
+    if (Main::zeveVuro && !alternateSong.empty() && id == alternateSong)
+        return "songs:assets/songs/" + id + "/ZeveVuro." + Paths::SOUND_EXT;
+    return "songs:assets/songs/" + Paths::songFolder(song) + "/" + part + "." + Paths::SOUND_EXT;
+}
+
+}  // namespace
+
+std::string Paths::inst(std::string_view song)
+{
+    return songAudio(song, alternateInstSong, "Inst");
+}
+
+std::string Paths::voices(std::string_view song)
+{
+    return songAudio(song, alternateVoicesSong, "Voices");
+}
+
+std::string Paths::font(std::string_view key)
+{
+    return "assets/fonts/" + std::string(key);
+}
+
+FlxGraphic* Paths::imageCached(std::string_view key)
+{
+    auto it = Caching::bitmapData.find(std::string(key));
+    FlxGraphic* graphic = it == Caching::bitmapData.end() ? nullptr : it->second;
+    trace("finding " + std::string(key) + " - " + (graphic ? graphic->key : std::string("null")));
+    return graphic;
+}
+
+std::shared_ptr<FlxFramesCollection> Paths::getSparrowAtlas(std::string_view key, Library library, bool isCharacter)
+{
+    const bool cached = FlxG::save.data.get("cacheImages").asBool();
+    std::string k(key);
+    if (isCharacter) {
+        std::string description = file("images/characters/" + k + ".xml", AssetType::Text, library);
+        if (cached)
+            return FlxAtlasFrames::fromSparrow(imageCached(key), description);
+        return FlxAtlasFrames::fromSparrow(image("characters/" + k, library), description);
+    }
+    return FlxAtlasFrames::fromSparrow(image(key, library), file("images/" + k + ".xml", AssetType::Text, library));
+}
+
+std::shared_ptr<FlxFramesCollection> Paths::getPackerAtlas(std::string_view key, Library library, bool isCharacter)
+{
+    const bool cached = FlxG::save.data.get("cacheImages").asBool();
+    std::string k(key);
+    if (isCharacter) {
+        std::string description = file("images/characters/" + k + ".txt", AssetType::Text, library);
+        if (cached) {
+            FlxGraphic* graphic = imageCached(key);
+            return FlxAtlasFrames::fromPackerText(graphic, graphic ? Assets::getText(description) : std::string());
+        }
+        // The character image is looked up without the library here, as files on disk expect.
+        return FlxAtlasFrames::fromSpriteSheetPacker(image("characters/" + k), description);
+    }
+    return FlxAtlasFrames::fromSpriteSheetPacker(image(key, library), file("images/" + k + ".txt", AssetType::Text, library));
 }

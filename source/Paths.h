@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +9,12 @@
 
 #include "assets/Assets.h"
 
-// Asset path forms. Only what the chart loader needs so far: the path resolution with its library
-// search, the two plain forms and the song-folder rule shared with the song audio paths.
+class FlxGraphic;
+class FlxFramesCollection;
+
+// Asset path forms: a short key becomes a registry id, searched in the current week's library,
+// then "shared", then the preload folder. Nothing is cached; a missing asset gives the untested
+// preload path and the caller's load reports it.
 class Paths
 {
 public:
@@ -33,4 +38,30 @@ public:
 
     // The folder of a song id: blanks to "-", lower case, then the folder table.
     static std::string songFolder(std::string_view song);
+
+    using Library = std::optional<std::string_view>;
+    static std::string file(std::string_view file, AssetType type = AssetType::Text, Library library = std::nullopt);
+    static std::string txt(std::string_view key, Library library = std::nullopt);
+    static std::string xml(std::string_view key, Library library = std::nullopt);
+    static std::string json(std::string_view key, Library library = std::nullopt);
+    static std::string lua(std::string_view key, Library library = std::nullopt);
+    static std::string luaImage(std::string_view key, Library library = std::nullopt);
+    static std::string image(std::string_view key, Library library = std::nullopt);
+    static std::string sound(std::string_view key, Library library = std::nullopt);
+    // A random whole number from min to max (both included) is appended to the key.
+    static std::string soundRandom(std::string_view key, int min, int max, Library library = std::nullopt);
+    static std::string music(std::string_view key, Library library = std::nullopt);
+    static std::string inst(std::string_view song);
+    static std::string voices(std::string_view song);
+    static std::string font(std::string_view key);
+    // The character graphic cached at start-up; null when the key was not cached.
+    static FlxGraphic* imageCached(std::string_view key);
+    static std::shared_ptr<FlxFramesCollection> getSparrowAtlas(std::string_view key, Library library = std::nullopt,
+                                                                bool isCharacter = false);
+    static std::shared_ptr<FlxFramesCollection> getPackerAtlas(std::string_view key, Library library = std::nullopt,
+                                                               bool isCharacter = false);
+
+    // The two songs with alternate audio when Main::zeveVuro is set (ids in lower case).
+    static inline std::string alternateInstSong;
+    static inline std::string alternateVoicesSong;
 };

@@ -162,6 +162,18 @@ bool FlxSave::bind(std::string_view newName, std::string_view newPath)
     return true;
 }
 
+void FlxSave::close()
+{
+    if (bound)
+        flush();
+    bound = false;
+    slotName.clear();
+    slotPath.clear();
+    file.clear();
+    data = Dynamic::record();
+    markClean();
+}
+
 void FlxSave::load()
 {
     data.clear();

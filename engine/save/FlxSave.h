@@ -40,6 +40,8 @@ public:
     // and the slot stays dirty so the next flush tries again).
     bool flush();
     bool isBound() const { return bound; }
+    // Flushes, then makes the slot memory-only again with an empty record (a test driver's reset).
+    void close();
     bool isDirty() const;
     const std::string& name() const { return slotName; }
     const std::string& path() const { return slotPath; }
