@@ -16,6 +16,7 @@ public:
     // The loaded chart document (a record; null until a menu loads one).
     static inline Dynamic SONG;
     static inline int storyDifficulty = 1;
+    static inline int storyWeek = 0;
 
     // Judgement counters of the song.
     static inline int misses = 0;
