@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -288,7 +289,9 @@ void DiscordClient::startLibrary()
 
 void DiscordClient::initialize()
 {
-    std::thread([] { DiscordClient client; }).detach();
+    // One presence thread per process, however often the game object is made.
+    static std::once_flag started;
+    std::call_once(started, [] { std::thread([] { DiscordClient client; }).detach(); });
     trace("Discord Client initialized");
 }
 

@@ -1,9 +1,15 @@
 #include "Main.h"
 
-#include <cstdio>
-
+#include "Caching.h"
+#include "Discord.h"
+#include "ManifestResources.h"
 #include "core/FlxG.h"
 #include "core/FlxGame.h"
+#include "core/Sys.h"
+#include "graphics/FPS.h"
+#include "graphics/WindowFit.h"
+#include "platform/Backend.h"
+#include "util/FileSystem.h"
 
 Main::Main()
 {
@@ -14,6 +20,22 @@ Main::~Main()
 {
     if (current == this)
         current = nullptr;
+}
+
+void Main::setupGame(int stageWidth, int stageHeight, Backend* backend)
+{
+    if (zoom == -1) {
+        GameFit fit = fitGame(stageWidth, stageHeight, gameWidth, gameHeight);
+        zoom = fit.zoom;
+        gameWidth = fit.gameWidth;
+        gameHeight = fit.gameHeight;
+    }
+    game = std::make_unique<FlxGame>(gameWidth, gameHeight, new Caching, zoom, framerate, framerate, skipSplash,
+                                     startFullscreen, backend);
+    DiscordClient::initialize();
+    Sys::addExitHook([](int) { DiscordClient::shutdown(); });
+    fpsCounter = std::make_unique<FPS>(10, 3, 0xFFFFFF);
+    toggleFPS(FlxG::save.data.get("fps").asBool());
 }
 
 void Main::toggleFPS(bool visible)
@@ -42,11 +64,34 @@ double Main::getFPSCap() const
 
 double Main::getFPS() const
 {
-    return fpsCounter ? static_cast<double>(fpsCounter->currentFPS) : 0;
+    return fpsCounter ? static_cast<double>(fpsCounter->currentFPS()) : 0;
 }
 
-int Main::run(int, char**)
+int Main::run(int argc, char** argv)
 {
-    std::puts("Brindlewave");
-    return 0;
+    return Sys::runGuarded([&] {
+        ManifestResources::init();
+        // The replay folder is created at start when missing.
+        FileSystem::createDirectory("assets/replays");
+
+        WindowConfig window;
+        window.title = DiscordClient::productTitle;
+        window.width = 1280;
+        window.height = 720;
+        window.resizable = true;
+        window.vsync = false;
+        std::unique_ptr<Backend> backend = openPlatformWindow(argc, argv, window);
+        FlxG::backend = backend.get();
+
+        ManifestResources::preload();
+
+        int width = 0, height = 0;
+        backend->getWindowSize(width, height);
+        Main main;
+        main.setupGame(width, height, backend.get());
+        int code = main.game->run();
+        main.game.reset();
+        FlxG::backend = nullptr;
+        return code;
+    });
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+class Backend;
 class FlxGame;
+class FPS;
 class WebmHandler;
 
 // Logical size of the game, read by the video letterbox.
@@ -11,16 +13,6 @@ struct GameDimensions
 {
     static constexpr int width = 1280;
     static constexpr int height = 720;
-};
-
-// The frame-rate counter's state: drawn over the game at (x, y) when visible.
-struct FPSCounter
-{
-    double x = 10;
-    double y = 3;
-    uint32_t textColor = 0xFFFFFFFF;
-    bool visible = true;
-    int currentFPS = 0;
 };
 
 // The root object of the application: fits the 1280x720 game into the window, owns the game
@@ -43,10 +35,16 @@ public:
     bool skipSplash = true;
     bool startFullscreen = false;
     std::unique_ptr<FlxGame> game;
-    std::unique_ptr<FPSCounter> fpsCounter;
+    std::unique_ptr<FPS> fpsCounter;
 
     Main();
     ~Main();
+
+    // Fits the game to a stage of the given size, creates the game object with the caching state
+    // first, starts the chat presence and adds the frame-rate counter (hidden unless the save
+    // slot in use says otherwise, which before the caching state binds the game's slot it never
+    // does).
+    void setupGame(int stageWidth, int stageHeight, Backend* backend = nullptr);
 
     void toggleFPS(bool visible);
     void changeFPSColor(uint32_t color);
@@ -55,7 +53,8 @@ public:
     double getFPSCap() const;
     double getFPS() const;
 
-    // The process entry: parses the command line, starts the platform and runs the game.
+    // The process entry: the platform, the asset libraries and the window, then the frame loop.
+    // Returns the exit code (-1 after an uncaught error, shown in a box titled "Error").
     static int run(int argc, char** argv);
 
 private:

@@ -7,6 +7,7 @@
 #include "MusicBeatState.h"
 #include "core/FlxG.h"
 #include "core/HeadlessDriver.h"
+#include "graphics/FPS.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(BeatStateTest, TempoChangeAtThePositionCountsOnlyForStates)
 TEST_F(BeatStateTest, RainbowAndFrameRateCap)
 {
     Main main;
-    main.fpsCounter = std::make_unique<FPSCounter>();
+    main.fpsCounter = std::make_unique<FPS>();
     FlxG::save.data.set("fpsRain", true);
     FlxG::save.data.set("fpsCap", 300);
     auto* s = new RecordingState;
