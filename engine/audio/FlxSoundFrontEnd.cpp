@@ -5,6 +5,7 @@
 
 #include "assets/Assets.h"
 #include "core/FlxG.h"
+#include "graphics/FlxRenderer.h"
 #include "input/FlxKey.h"
 #include "platform/Backend.h"
 
@@ -64,6 +65,30 @@ void FlxSoundTray::update(double elapsed)
     }
 }
 
+void FlxSoundTray::draw() const
+{
+    if (!visible) return;
+    const double unit = std::max(1.0, FlxRenderer::drawableHeight() / 720.0);
+    const double width = 80 * unit, height = 30 * unit;
+    const double left = (FlxRenderer::drawableWidth() - width) / 2;
+    auto rect = [](double x, double y, double w, double h, uint32_t rgb, double alpha) {
+        DrawQuad q;
+        q.srcWidth = w;
+        q.srcHeight = h;
+        q.transform.translate(x, y);
+        q.setTint(rgb);
+        q.alpha = alpha;
+        FlxRenderer::drawOverlay(q);
+    };
+    rect(left, 0, width, height, 0x000000, 0.5);
+    for (int i = 0; i < 10; ++i) {
+        double barHeight = (i + 1) * 2 * unit;
+        double x = left + (10 + i * 6) * unit;
+        double y = height - 6 * unit - barHeight;
+        rect(x, y, 4 * unit, barHeight, 0xFFFFFF, i < bars ? 1.0 : 0.5);
+    }
+}
+
 // ---- FlxSoundFrontEnd ----
 
 FlxSoundFrontEnd::FlxSoundFrontEnd()
@@ -96,7 +121,7 @@ void FlxSoundFrontEnd::shutdown(Backend& backend)
     mix.useDeviceClock(false);
 }
 
-FlxSound* FlxSoundFrontEnd::playMusic(std::string_view idOrPath, double vol, bool looped)
+FlxSound& FlxSoundFrontEnd::freshMusic()
 {
     if (!musicHolder) {
         musicHolder = std::make_unique<FlxSound>();
@@ -104,9 +129,20 @@ FlxSound* FlxSoundFrontEnd::playMusic(std::string_view idOrPath, double vol, boo
     } else if (music->playing()) {
         music->stop();
     }
-    music->loadEmbedded(idOrPath, looped);
-    music->setVolume(vol);
     music->persist = true;
+    return *music;
+}
+
+FlxSound* FlxSoundFrontEnd::playMusic(std::string_view idOrPath, double vol, bool looped)
+{
+    freshMusic().loadEmbedded(idOrPath, looped).setVolume(vol);
+    music->play();
+    return music;
+}
+
+FlxSound* FlxSoundFrontEnd::playMusic(std::shared_ptr<const SoundData> data, double vol, bool looped)
+{
+    freshMusic().loadData(std::move(data), looped).setVolume(vol);
     music->play();
     return music;
 }
@@ -186,6 +222,12 @@ void FlxSoundFrontEnd::loadSavedSettings()
 
 void FlxSoundFrontEnd::update(double elapsed)
 {
+    // The slot is bound by the start-up state, long after the engine was made: the saved volume
+    // is taken from it then, so that the setting has an effect.
+    if (FlxG::save.isBound() && FlxG::save.filePath() != settingsSlot) {
+        settingsSlot = FlxG::save.filePath();
+        loadSavedSettings();
+    }
     if (music) music->update(elapsed);
     for (auto* s : list.snapshot())
         if (list.contains(s) && !s->isDestroyed() && s->exists && s->active) s->update(elapsed);

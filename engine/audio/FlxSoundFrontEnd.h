@@ -50,6 +50,10 @@ struct FlxSoundTray
 
     void show(double volume, bool muted);
     void update(double elapsed);
+    // While visible: a dark panel at the top centre of the window with ten rising bars, the lit
+    // ones white, scaled with the window height. Drawn over everything, between the renderer's
+    // beginFrame and endFrame.
+    void draw() const;
 };
 
 // FlxG.sound: the music, the sound list, the master volume and mute with their keys and tray,
@@ -84,6 +88,9 @@ public:
 
     // Replaces the music: loads `idOrPath` into the one music object (persistent) and plays it.
     FlxSound* playMusic(std::string_view idOrPath, double volume = 1, bool looped = true);
+    // The same with audio already in memory (a file's bytes decoded by SoundData::fromBytes);
+    // null data gives silent music.
+    FlxSound* playMusic(std::shared_ptr<const SoundData> data, double volume = 1, bool looped = true);
     // A sound held by the list; `autoPlay` starts it.
     FlxSound* load(std::string_view idOrPath, double volume = 1, bool looped = false, bool autoDestroy = false,
                    bool autoPlay = false, std::function<void()> onComplete = nullptr);
@@ -100,7 +107,8 @@ public:
     // Volume keys and tray; each change stores `volume` and `mute` in the save slot.
     void changeVolume(double amount);
     void toggleMuted();
-    // Reads the saved `volume` and `mute` (when present) into the master volume.
+    // Reads the saved `volume` and `mute` (when present) into the master volume. update() does
+    // this by itself whenever FlxG.save becomes bound to a slot file it has not read from.
     void loadSavedSettings();
 
     void update(double elapsed);
@@ -112,6 +120,8 @@ public:
     AudioMixer& mixer() { return mix; }
 
 private:
+    // The one music object, created on first use, stopped, persistent.
+    FlxSound& freshMusic();
     void applyMaster();
     void storeSettings();
 
@@ -119,4 +129,5 @@ private:
     AudioMixer mix;
     std::unique_ptr<FlxSound> musicHolder;
     bool deviceOpen = false;
+    std::string settingsSlot;  // the save file the master volume was last read from
 };

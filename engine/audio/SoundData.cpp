@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include <vorbis/vorbisfile.h>
 
@@ -24,6 +23,7 @@ size_t memRead(void* ptr, size_t size, size_t nmemb, void* source)
     size_t want = size * nmemb;
     size_t left = s->size - s->pos;
     size_t n = std::min(want, left) / size * size;
+    if (n == 0) return 0;
     std::memcpy(ptr, s->data + s->pos, n);
     s->pos += n;
     return n / size;
@@ -106,7 +106,19 @@ std::shared_ptr<SoundData> SoundData::fromFile(const std::string& path, std::str
         if (error) *error = "cannot open " + path;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Sized from the file, so that the cache holds what the file holds and no spare capacity.
+    in.seekg(0, std::ios::end);
+    auto size = std::streamoff(in.tellg());
+    in.seekg(0, std::ios::beg);
+    if (size < 0) {
+        if (error) *error = "cannot read " + path;
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        if (error) *error = "cannot read " + path;
+        return nullptr;
+    }
     return fromBytes(std::move(bytes), error);
 }
 

@@ -9,9 +9,13 @@
 #include "audio/FlxSoundFrontEnd.h"
 #include "audio/SoundData.h"
 #include "core/FlxG.h"
+#include "core/FlxState.h"
+#include "core/HeadlessDriver.h"
+#include "graphics/FlxRenderer.h"
 #include "core/Log.h"
 #include "engine/audio/TestAudio.h"
 #include "input/FlxKey.h"
+#include "save/FlxSave.h"
 #include "tween/FlxTweenManager.h"
 
 namespace fs = std::filesystem;
@@ -298,6 +302,16 @@ TEST_F(FlxSoundTest, PlayMusicReusesOnePersistentObject)
 
     FlxG::sound.music->pause();
     EXPECT_FALSE(FlxG::sound.music->playing());
+
+    // Music decoded from a file's bytes; bytes that are no Ogg Vorbis give silent music.
+    std::ifstream in(root / "assets/music/menu.ogg", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(FlxG::sound.playMusic(SoundData::fromBytes(bytes), 1, true), first);
+    EXPECT_TRUE(first->playing());
+    EXPECT_DOUBLE_EQ(first->length(), 1000);
+    FlxG::sound.playMusic(SoundData::fromBytes({1, 2, 3}));
+    EXPECT_FALSE(first->playing());
+    EXPECT_EQ(first->length(), 0);
 }
 
 TEST_F(FlxSoundTest, CacheOnlyTakesSoundsAndMusic)
@@ -349,11 +363,29 @@ TEST_F(FlxSoundTest, VolumeKeysStepMuteAndStoreTheSetting)
     step(1.1);
     EXPECT_FALSE(FlxG::sound.soundTray.visible);
 
-    FlxG::save.data.set("volume", Dynamic(0.3));
-    FlxG::save.data.set("mute", Dynamic(true));
-    FlxG::sound.loadSavedSettings();
+    // Binding the slot brings in its saved volume and mute at the next update; the changes
+    // above were flushed into it only once it was bound.
+    {
+        FlxSave slot;
+        FlxSave::setDataDirectory((root / "save").string());
+        ASSERT_TRUE(slot.bind("sound", "test"));
+        slot.data.set("volume", Dynamic(0.3));
+        slot.data.set("mute", Dynamic(true));
+        ASSERT_TRUE(slot.flush());
+    }
+    ASSERT_TRUE(FlxG::save.bind("sound", "test"));
+    FlxG::sound.update(0);
     EXPECT_DOUBLE_EQ(FlxG::sound.volume, 0.3);
     EXPECT_TRUE(FlxG::sound.muted);
+    press(FlxKey::PLUS);
+    FlxSave reread;
+    ASSERT_TRUE(reread.bind("sound", "test"));
+    EXPECT_DOUBLE_EQ(reread.data["volume"].asFloat(), 0.4);
+    EXPECT_FALSE(reread.data["mute"].asBool());
+    FlxSave::setDataDirectory("");
+    // The slot has no unbind: a fresh, unbound one for the tests that follow.
+    FlxG::save.~FlxSave();
+    new (&FlxG::save) FlxSave();
     FlxG::sound.volume = 1;
     FlxG::sound.muted = false;
 }
@@ -394,4 +426,51 @@ TEST_F(FlxSoundTest, TwoStreamsStartedAndSoughtInOneUpdateKeepTheSameTime)
     step(0.05);
     EXPECT_EQ(inst.time(), voices.time());
     EXPECT_NEAR(inst.time(), 1284, 0.02);
+}
+
+TEST_F(FlxSoundTest, HeadlessDriverPullsMusicByItsVirtualClock)
+{
+    HeadlessDriver driver(new FlxState());
+    driver.step(1);
+    int ends = 0;
+    FlxG::sound.playMusic("assets/music/menu.ogg", 1, false)->onComplete = [&] { ++ends; };
+    driver.step(60);
+    EXPECT_DOUBLE_EQ(FlxG::sound.music->time(), 500);
+    driver.step(60);  // the end is heard in the last frame and delivered by the next update
+    EXPECT_EQ(ends, 0);
+    driver.step(1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(FlxG::sound.music->playing());
+
+    // The volume keys reach the front-end through the frame loop; the tray then draws its panel
+    // and ten bars over everything.
+    driver.pressKey(FlxKey::MINUS);
+    EXPECT_DOUBLE_EQ(FlxG::sound.volume, 0.9);
+    FlxRenderer::beginFrame(1280, 720);
+    FlxG::sound.soundTray.draw();
+    FlxRenderer::endFrame();
+    EXPECT_EQ(FlxRenderer::stats().quads, 11);
+    EXPECT_EQ(FlxG::sound.soundTray.bars, 9);
+    FlxG::sound.volume = 1;
+}
+
+TEST_F(FlxSoundTest, TruncatedOrCorruptOggNeverCrashes)
+{
+    auto bytes = testaudio::encodeOgg(testaudio::sine(44100, 1, 44100), 1, 44100);
+    for (size_t cut = 0; cut < bytes.size(); cut += std::max<size_t>(1, bytes.size() / 40)) {
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+        if (cut > 200) part[cut / 2] ^= 0x5A;  // and a flipped byte inside the audio
+        auto data = SoundData::fromBytes(part);
+        if (!data) continue;
+        SoundDecoder dec(data);
+        std::vector<float> buf(4096);
+        int64_t total = 0;
+        while (int n = dec.read(buf.data(), 4096)) total += n;
+        EXPECT_LE(total, data->frames() + 4096) << "cut " << cut;
+        FlxSound s;
+        s.loadData(data);
+        s.play(false, 100);
+        step(1.1);
+        EXPECT_FALSE(s.playing()) << "cut " << cut;
+    }
 }
