@@ -10,7 +10,7 @@
 #include "PlayState.h"
 #include "core/FlxG.h"
 #include "core/Log.h"
-#include "util/AtomicFile.h"
+#include "util/FileSystem.h"
 #include "util/Json.h"
 #include "util/NumberText.h"
 
@@ -109,9 +109,10 @@ bool Replay::SaveReplay(const Dynamic& notes, const Dynamic& judge, const Analys
 
     std::error_code ec;
     fs::create_directories(folder, ec);
-    std::string error;
-    if (!writeFileAtomic(folder + name, text, &error)) {
-        trace("Could not save the replay " + folder + name + ": " + error);
+    try {
+        FileSystem::writeText(folder + name, text);
+    } catch (const FileSystem::FileSystemError& e) {
+        trace("Could not save the replay " + folder + name + ": " + e.what());
         return false;
     }
     path = name;
@@ -130,7 +131,12 @@ bool Replay::LoadFromJSON()
         std::stringstream ss;
         ss << in.rdbuf();
         if (in.bad()) throw std::runtime_error("cannot read " + file);
-        Dynamic parsed = Json::parse(ss.str());
+        Dynamic parsed;
+        try {
+            parsed = Json::parse(ss.str());
+        } catch (const JsonError& e) {
+            throw std::runtime_error(file + ": " + e.what());
+        }
         if (!parsed.isRecord())
             throw std::runtime_error(file + " holds " + parsed.typeName() + ", not a replay record");
         replay = parsed;

@@ -1,5 +1,7 @@
 #include "graphics/BitmapData.h"
 
+#include "util/FileSystem.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -156,23 +158,10 @@ bool BitmapData::savePNG(const std::string& path) const
         trace("Could not encode image for " + path);
         return false;
     }
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        trace("Could not write " + path);
-        return false;
-    }
-    size_t done = 0;
-    while (done < png.size()) {
-        ssize_t n = ::write(fd, png.data() + done, png.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    bool ok = done == png.size() && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        trace("Could not write " + path);
+    try {
+        FileSystem::writeBytes(path, png);
+    } catch (const FileSystem::FileSystemError& e) {
+        trace(std::string("Could not write ") + path + ": " + e.what());
         return false;
     }
     return true;
