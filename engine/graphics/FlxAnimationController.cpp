@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FlxG.h"
 #include "core/Log.h"
 #include "graphics/FlxSprite.h"
 
@@ -155,8 +156,12 @@ void FlxAnimationController::play(const std::string& name, bool force, bool reve
     anim->paused = false;
     anim->timer = 0;
     int last = anim->numFrames() - 1;
-    frame = std::clamp(frame, 0, std::max(last, 0));
-    anim->curFrame = reversed ? last - frame : frame;
+    if (frame < 0) {
+        anim->curFrame = FlxG::random.int_(0, last);  // a negative start frame picks one at random
+    } else {
+        frame = std::min(frame, last);
+        anim->curFrame = reversed ? last - frame : frame;
+    }
     anim->finished = anim->delay() == 0 || (!anim->looped && anim->numFrames() <= 1);
     appliedFrame = -1;
     showCurrent();

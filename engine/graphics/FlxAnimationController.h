@@ -77,7 +77,8 @@ public:
 
     // Plays by name. The animation already playing, unfinished and in the same direction, is
     // left alone unless `force`; otherwise it starts at position `frame` (counted from its end
-    // when reversed). An unknown name keeps the current animation and traces.
+    // when reversed; a negative `frame` starts at a random one). An unknown name keeps the
+    // current animation and traces.
     void play(const std::string& name, bool force = false, bool reversed = false, int frame = 0);
     void pause();
     void resume();

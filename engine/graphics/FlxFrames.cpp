@@ -1,6 +1,8 @@
 #include "graphics/FlxFrames.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -40,6 +42,41 @@ void FlxFramesCollection::addFrame(FlxFrame frame)
     frames.push_back(std::move(frame));
 }
 
+namespace
+{
+// No texture is this large; refusing bigger atlas numbers keeps the frame arithmetic (sums,
+// negation) inside int.
+constexpr int kMaxAtlasNumber = 1 << 24;
+
+bool inAtlasRange(std::initializer_list<int> values)
+{
+    for (int v : values)
+        if (v < -kMaxAtlasNumber || v > kMaxAtlasNumber) return false;
+    return true;
+}
+
+// Keeps a frame's texture rectangle inside the texture (a description made for another image
+// would otherwise sample outside it); the source box is left as described.
+void clampToTexture(FlxFrame& f, const FlxGraphic* g, bool& traced)
+{
+    if (!g) return;
+    int x0 = std::max(f.x, 0), y0 = std::max(f.y, 0);
+    int x1 = std::min(f.x + f.width, g->width()), y1 = std::min(f.y + f.height, g->height());
+    if (x0 == f.x && y0 == f.y && x1 == f.x + f.width && y1 == f.y + f.height) return;
+    if (!traced) {
+        trace("Atlas frame \"" + f.name + "\" reaches outside its " + std::to_string(g->width()) + "x" +
+              std::to_string(g->height()) + " texture; cut to fit");
+        traced = true;
+    }
+    f.offsetX += x0 - f.x;
+    f.offsetY += y0 - f.y;
+    f.x = x0;
+    f.y = y0;
+    f.width = std::max(x1 - x0, 0);
+    f.height = std::max(y1 - y0, 0);
+}
+}  // namespace
+
 namespace FlxAtlasFrames
 {
 
@@ -57,6 +94,7 @@ FlxFramesPtr fromSparrowText(FlxGraphic* graphic, std::string_view xml)
         trace("Sparrow atlas: no TextureAtlas element");
         return out;
     }
+    bool traced = false;
     for (auto sub : root.children("SubTexture")) {
         FlxFrame f;
         f.name = sub.attribute("name").as_string();
@@ -72,16 +110,27 @@ FlxFramesPtr fromSparrowText(FlxGraphic* graphic, std::string_view xml)
             trace("Sparrow atlas: frame \"" + f.name + "\" has a negative size; skipped");
             continue;
         }
+        if (!inAtlasRange({f.x, f.y, f.width, f.height})) {
+            trace("Sparrow atlas: frame \"" + f.name + "\" has a number out of range; skipped");
+            continue;
+        }
         // frameX/frameY are the negated position of the trimmed rect within the source box.
         if (sub.attribute("frameWidth") || sub.attribute("frameHeight")) {
-            f.offsetX = -sub.attribute("frameX").as_int();
-            f.offsetY = -sub.attribute("frameY").as_int();
+            const int frameX = sub.attribute("frameX").as_int();
+            const int frameY = sub.attribute("frameY").as_int();
             f.sourceWidth = sub.attribute("frameWidth").as_int(f.width);
             f.sourceHeight = sub.attribute("frameHeight").as_int(f.height);
+            if (!inAtlasRange({frameX, frameY, f.sourceWidth, f.sourceHeight})) {
+                trace("Sparrow atlas: frame \"" + f.name + "\" has a number out of range; skipped");
+                continue;
+            }
+            f.offsetX = -frameX;
+            f.offsetY = -frameY;
         } else {
             f.sourceWidth = f.width;
             f.sourceHeight = f.height;
         }
+        clampToTexture(f, graphic, traced);
         out->addFrame(std::move(f));
     }
     return out;
@@ -116,6 +165,7 @@ FlxFramesPtr fromPackerText(FlxGraphic* graphic, std::string_view text)
     auto out = std::make_shared<FlxFramesCollection>(graphic);
     size_t pos = 0;
     int lineNo = 0;
+    bool traced = false;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
         std::string_view line = trimmed(text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
@@ -124,7 +174,8 @@ FlxFramesPtr fromPackerText(FlxGraphic* graphic, std::string_view text)
         if (line.empty()) continue;
         size_t eq = line.find('=');
         int v[4];
-        if (eq == std::string_view::npos || !readInts(line.substr(eq + 1), v, 4) || v[2] < 0 || v[3] < 0) {
+        if (eq == std::string_view::npos || !readInts(line.substr(eq + 1), v, 4) || v[2] < 0 || v[3] < 0 ||
+            !inAtlasRange({v[0], v[1], v[2], v[3]})) {
             trace("Packer atlas: line " + std::to_string(lineNo) + " is not \"name = x y w h\"; skipped");
             continue;
         }
@@ -134,6 +185,7 @@ FlxFramesPtr fromPackerText(FlxGraphic* graphic, std::string_view text)
         f.y = v[1];
         f.width = f.sourceWidth = v[2];
         f.height = f.sourceHeight = v[3];
+        clampToTexture(f, graphic, traced);
         out->addFrame(std::move(f));
     }
     return out;

@@ -20,11 +20,19 @@ void FlxGraphic::setBitmap(std::shared_ptr<BitmapData> newBitmap)
 unsigned FlxGraphic::texture()
 {
     if (!gldev::ready()) return 0;
-    if (glTexture && texGeneration != gldev::generation()) glTexture = 0;  // the old context took it
+    unsigned gen = gldev::generation();
+    if (texGeneration != gen) {
+        // The context the texture lived in is gone, and the name with it.
+        glTexture = 0;
+        uploadedVersion = ~uint64_t(0);
+    }
     const BitmapData& b = *bitmap;
-    if (glTexture && uploadedVersion == b.version()) return glTexture;
+    // Also true for a version that could not be uploaded (0): it is not retried every frame.
+    if (uploadedVersion == b.version()) return glTexture;
     if (b.empty()) {
         releaseTexture();
+        uploadedVersion = b.version();
+        texGeneration = gen;
         return 0;
     }
     if (glTexture && texWidth == b.width() && texHeight == b.height()) {
@@ -34,8 +42,8 @@ unsigned FlxGraphic::texture()
         glTexture = gldev::createTexture(b.data(), b.width(), b.height());
         texWidth = b.width();
         texHeight = b.height();
-        texGeneration = gldev::generation();
     }
+    texGeneration = gen;
     uploadedVersion = b.version();
     return glTexture;
 }

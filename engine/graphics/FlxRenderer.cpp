@@ -37,11 +37,33 @@ State& S()
 
 constexpr double kPi = 3.14159265358979323846;
 
-void appendQuad(std::vector<QuadVertex>& verts, std::vector<QuadBatch>& batches, const DrawQuad& q)
+struct CullRect
+{
+    double x0, y0, x1, y1;
+};
+
+// False when the quad was dropped (nothing to show, or wholly outside `cull`).
+bool appendQuad(std::vector<QuadVertex>& verts, std::vector<QuadBatch>& batches, const DrawQuad& q,
+                const CullRect* cull = nullptr)
 {
     FlxGraphic* g = q.graphic;
-    if (g && g->bitmap->empty()) return;
-    if (q.alpha <= 0 && q.alphaOffset <= 0) return;
+    if (g && g->bitmap->empty()) return false;
+    if (q.alpha <= 0 && q.alphaOffset <= 0) return false;
+    double w = q.srcWidth, h = q.srcHeight;
+    const FlxMatrix& m = q.transform;
+    const double lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
+    FlxPoint corner[4];
+    for (int i = 0; i < 4; ++i) corner[i] = m.transformPoint(lx[i], ly[i]);
+    if (cull) {
+        double x0 = corner[0].x, x1 = x0, y0 = corner[0].y, y1 = y0;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, corner[i].x);
+            x1 = std::max(x1, corner[i].x);
+            y0 = std::min(y0, corner[i].y);
+            y1 = std::max(y1, corner[i].y);
+        }
+        if (x1 < cull->x0 || x0 > cull->x1 || y1 < cull->y0 || y0 > cull->y1) return false;
+    }
     bool smooth = q.antialiasing;
     if (batches.empty() || batches.back().graphic != g || batches.back().shader != q.shader ||
         batches.back().blend != q.blend || batches.back().smooth != smooth) {
@@ -55,7 +77,6 @@ void appendQuad(std::vector<QuadVertex>& verts, std::vector<QuadBatch>& batches,
     }
     ++batches.back().quadCount;
 
-    double w = q.srcWidth, h = q.srcHeight;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (g) {
         double tw = g->width(), th = g->height();
@@ -74,18 +95,16 @@ void appendQuad(std::vector<QuadVertex>& verts, std::vector<QuadBatch>& batches,
     base.off[1] = float(q.greenOffset / 255.0);
     base.off[2] = float(q.blueOffset / 255.0);
     base.off[3] = float(q.alphaOffset / 255.0);
-    const FlxMatrix& m = q.transform;
-    const double lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; ++i) {
         QuadVertex v = base;
-        FlxPoint p = m.transformPoint(lx[i], ly[i]);
-        v.x = float(p.x);
-        v.y = float(p.y);
+        v.x = float(corner[i].x);
+        v.y = float(corner[i].y);
         v.u = us[i];
         v.v = vs[i];
         verts.push_back(v);
     }
+    return true;
 }
 
 // A solid quad over a camera-space rectangle.
@@ -142,11 +161,19 @@ void FlxRenderer::beginFrame(int dw, int dh)
 
 void FlxRenderer::drawQuad(const DrawQuad& quad)
 {
-    if (!quad.camera) return;
-    CameraCanvas& c = quad.camera->canvas();
-    size_t before = c.vertices.size();
-    appendQuad(c.vertices, c.batches, quad);
-    if (c.vertices.size() != before) ++S().current.quads;
+    FlxCamera* cam = quad.camera;
+    if (!cam) return;
+    // Quads wholly outside the view (with room for shake) never reach the GPU.
+    FlxPoint shake = cam->shakeOffset();
+    double az = cam->zoom != 0 ? std::abs(cam->zoom) : 1;
+    double mx = std::abs(shake.x) / az + 2, my = std::abs(shake.y) / az + 2;
+    CullRect view{cam->viewLeft() - mx, cam->viewTop() - my, cam->viewLeft() + cam->viewWidth() + mx,
+                  cam->viewTop() + cam->viewHeight() + my};
+    CameraCanvas& c = cam->canvas();
+    if (appendQuad(c.vertices, c.batches, quad, &view))
+        ++S().current.quads;
+    else
+        ++S().current.culled;
 }
 
 void FlxRenderer::composeCamera(FlxCamera& cam)
@@ -251,9 +278,7 @@ void FlxRenderer::composeCamera(FlxCamera& cam)
 void FlxRenderer::drawOverlay(const DrawQuad& quad)
 {
     State& s = S();
-    size_t before = s.overlay.vertices.size();
-    appendQuad(s.overlay.vertices, s.overlay.batches, quad);
-    if (s.overlay.vertices.size() != before) ++s.current.quads;
+    if (appendQuad(s.overlay.vertices, s.overlay.batches, quad)) ++s.current.quads;
 }
 
 void FlxRenderer::endFrame()

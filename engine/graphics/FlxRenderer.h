@@ -14,7 +14,7 @@ class FlxShader;
 // One textured quad, as sprites, text and bars hand it to the renderer.
 //
 // How to draw: fill a DrawQuad per camera the object shows on and call FlxRenderer::drawQuad.
-//   - `source` is the rectangle of `graphic` in pixels; `transform` maps that rectangle's local
+//   - srcX/srcY/srcWidth/srcHeight is the rectangle of `graphic` in pixels; `transform` maps that rectangle's local
 //     pixels (0..srcWidth, 0..srcHeight, y down) into camera space.
 //   - Camera space is game pixels relative to the camera's top-left before the camera's own
 //     zoom, angle, shake and viewport offset, which the renderer applies. For a world object that
@@ -24,8 +24,9 @@ class FlxShader;
 //     origin, flips within the frame).
 //   - Quads drawn on one camera appear in call order; cameras are composed in the order their
 //     endDraw runs (the camera list order). Consecutive quads with the same graphic, blend,
-//     shader and smoothing on one camera share a draw call.
-// The renderer does not own the graphic or shader; both must live until the frame ends.
+//     shader and smoothing on one camera share a draw call. Quads wholly outside their camera's
+//     view are dropped.
+// The renderer does not own the graphic or shader; both must live until the camera's endDraw.
 struct DrawQuad
 {
     FlxGraphic* graphic = nullptr;  // null: a solid quad of the tint colour
@@ -53,6 +54,7 @@ struct DrawQuad
 struct RenderStats
 {
     int quads = 0;       // quads accepted this frame
+    int culled = 0;      // quads dropped: invisible or wholly outside their camera's view
     int drawCalls = 0;   // batches (issued to GL when there is a context)
     int cameras = 0;     // cameras composed
     int targets = 0;     // cameras that needed their own render target

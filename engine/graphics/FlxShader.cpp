@@ -1,7 +1,30 @@
 #include "graphics/FlxShader.h"
 
+#include <sstream>
+
 #include "core/Log.h"
 #include "graphics/gl/GlDevice.h"
+
+namespace {
+// The engine writes the #version line and the declarations itself; a source that carries its own
+// #version line or a "#pragma header" marker has them dropped so that it still compiles.
+std::string fragmentBody(const std::string& src)
+{
+    std::istringstream in(src);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        size_t first = line.find_first_not_of(" \t");
+        std::string_view t = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
+        if (t.starts_with("#version") || t.starts_with("#pragma header")) {
+            out += "\n";  // keeps the line numbers of compiler messages
+            continue;
+        }
+        out += line;
+        out += "\n";
+    }
+    return out;
+}
+}  // namespace
 
 FlxShader::FlxShader(std::string fragmentSource) : source(std::move(fragmentSource)) {}
 
@@ -59,7 +82,7 @@ unsigned FlxShader::program()
     if (glProgram || triedCompile) return glProgram;
     triedCompile = true;
     programGeneration = gldev::generation();
-    glProgram = gldev::buildProgram(source, errorText);
+    glProgram = gldev::buildProgram(fragmentBody(source), errorText);
     if (!glProgram) trace("Shader failed to compile: " + errorText);
     return glProgram;
 }

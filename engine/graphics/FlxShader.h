@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// A fragment program that sprites can carry. The source is GLSL 330 core without a #version
-// line; the engine puts this header before it:
+// A fragment program that sprites can carry. The source is GLSL 330 core; the engine drops any
+// #version line of its own and puts this header before it:
 //
 //   uniform sampler2D bitmap;      // the sprite's texture (premultiplied)
 //   in vec2 texCoord;              // texture coordinate of the fragment

@@ -44,7 +44,7 @@ public:
     FlxSprite(double x = 0, double y = 0, const std::string& simpleGraphic = "");
     ~FlxSprite() override;
 
-    // Sprites drawn with smoothing unless they say otherwise.
+    // The `antialiasing` new sprites start with (false: nearest sampling, as pixel art wants).
     static inline bool defaultAntialiasing = false;
 
     FlxAnimationController animation{this};

@@ -93,7 +93,7 @@ FlxText& FlxText::setFormat(const std::string& font, int size, uint32_t c, FlxTe
     setSize(size);
     setColor(c);
     setAlignment(alignment);
-    setBorderStyle(style, bc, borderSize, borderQuality);
+    setBorderStyle(style, bc);  // like setBorderStyle itself: size and quality back to 1
     return *this;
 }
 
@@ -204,35 +204,84 @@ void FlxText::regenerate()
     int w = std::max(frameWidth, 1), h = std::max(frameHeight, 1);
     auto bmp = std::make_shared<BitmapData>(w, h, true, 0x00000000);
 
-    uint32_t fill = 0xFF000000 | (color & 0xFFFFFF);
-    auto paint = [&](double dx, double dy, uint32_t argb) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Line& l = lines[i];
-            double px = kGutter;
-            if (align == FlxTextAlign::CENTER)
-                px = (w - l.width) / 2.0;
-            else if (align == FlxTextAlign::RIGHT)
-                px = w - kGutter - l.width;
-            drawLine(*bmp, l, fontId, fontSize, px + dx, kGutter + ascent + static_cast<double>(i) * lineHeight + dy,
-                     argb);
+    // The text's coverage once; borders are shifted copies of it composed in one pass, which
+    // keeps an outlined score line cheap to redraw.
+    std::vector<float> mask(size_t(w) * h, 0.f);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        double px = kGutter;
+        if (align == FlxTextAlign::CENTER)
+            px = (w - l.width) / 2.0;
+        else if (align == FlxTextAlign::RIGHT)
+            px = w - kGutter - l.width;
+        int pen = static_cast<int>(std::lround(px));
+        int base = kGutter + ascent + static_cast<int>(i) * lineHeight;
+        for (char32_t c : l.chars) {
+            const FontEngine::Glyph* g = FontEngine::glyph(fontId, fontSize, c);
+            if (!g) continue;
+            for (int gy = 0; gy < g->height; ++gy) {
+                int ty = base - g->top + gy;
+                if (ty < 0 || ty >= h) continue;
+                for (int gx = 0; gx < g->width; ++gx) {
+                    int tx = pen + g->left + gx;
+                    uint8_t cov = g->coverage[size_t(gy) * g->width + gx];
+                    if (!cov || tx < 0 || tx >= w) continue;
+                    float& m = mask[size_t(ty) * w + tx];
+                    m += cov / 255.f * (1 - m);
+                }
+            }
+            pen += g->advance;
         }
-    };
+    }
+
+    std::vector<std::pair<int, int>> shifts;
     if (borderStyle == FlxTextBorderStyle::SHADOW) {
-        paint(borderSize, borderSize, borderColor);
+        int d = static_cast<int>(std::lround(borderSize));
+        shifts.push_back({d, d});
     } else if (borderStyle == FlxTextBorderStyle::OUTLINE || borderStyle == FlxTextBorderStyle::OUTLINE_FAST) {
-        // Rings of copies around the text, from the inside out.
+        // Rings of copies in eight directions (four diagonals when fast), from the inside out.
         int rings = std::max(1, static_cast<int>(std::lround(borderSize * borderQuality)));
         for (int r = 1; r <= rings; ++r) {
-            double d = borderSize * r / rings;
+            int d = static_cast<int>(std::lround(borderSize * r / rings));
+            if (d == 0) continue;
             for (int oy = -1; oy <= 1; ++oy)
                 for (int ox = -1; ox <= 1; ++ox) {
                     if (ox == 0 && oy == 0) continue;
                     if (borderStyle == FlxTextBorderStyle::OUTLINE_FAST && (ox == 0 || oy == 0)) continue;
-                    paint(ox * d, oy * d, borderColor);
+                    std::pair<int, int> s{ox * d, oy * d};
+                    if (std::find(shifts.begin(), shifts.end(), s) == shifts.end()) shifts.push_back(s);
                 }
         }
     }
-    paint(0, 0, fill);
+    std::vector<float> border;
+    if (!shifts.empty()) {
+        // 1 - product of (1 - copy): the same colour composed over itself once per copy.
+        std::vector<float> clear(size_t(w) * h, 1.f);
+        for (auto [dx, dy] : shifts)
+            for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y)
+                for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x)
+                    clear[size_t(y) * w + x] *= 1 - mask[size_t(y - dy) * w + (x - dx)];
+        border.resize(clear.size());
+        for (size_t i = 0; i < clear.size(); ++i) border[i] = 1 - clear[i];
+    }
+    // Text over border over transparent, written straight as premultiplied RGBA.
+    const float fr = ((color >> 16) & 0xFF) / 255.f, fg = ((color >> 8) & 0xFF) / 255.f, fb = (color & 0xFF) / 255.f;
+    const float ba = (borderColor >> 24) / 255.f, br = ((borderColor >> 16) & 0xFF) / 255.f,
+                bgc = ((borderColor >> 8) & 0xFF) / 255.f, bb = (borderColor & 0xFF) / 255.f;
+    uint8_t* out = bmp->mutableData();
+    for (size_t i = 0; i < mask.size(); ++i) {
+        float m = mask[i];
+        float b = border.empty() ? 0.f : border[i] * ba;
+        if (m <= 0 && b <= 0) continue;
+        float under = b * (1 - m);
+        float a = m + under;
+        uint8_t* p = out + i * 4;
+        p[0] = static_cast<uint8_t>((fr * m + br * under) * 255 + 0.5f);
+        p[1] = static_cast<uint8_t>((fg * m + bgc * under) * 255 + 0.5f);
+        p[2] = static_cast<uint8_t>((fb * m + bb * under) * 255 + 0.5f);
+        p[3] = static_cast<uint8_t>(a * 255 + 0.5f);
+    }
+    bmp->touch();
 
     FlxGraphic* g = graphic();
     if (g && g->width() == w && g->height() == h && current) {

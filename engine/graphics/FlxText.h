@@ -49,7 +49,8 @@ public:
     double borderQuality = 1;
     void setBorderStyle(FlxTextBorderStyle style, uint32_t color = 0, double size = 1, double quality = 1);
 
-    // Sets several attributes at once (font "" keeps the current one).
+    // Sets several attributes at once (font "" keeps the current one); the border size and
+    // quality go back to 1, so set them after this.
     FlxText& setFormat(const std::string& font = "", int size = 8, uint32_t color = 0xFFFFFFFF,
                        FlxTextAlign alignment = FlxTextAlign::LEFT,
                        FlxTextBorderStyle borderStyle = FlxTextBorderStyle::NONE, uint32_t borderColor = 0x00000000,

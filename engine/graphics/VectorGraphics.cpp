@@ -113,7 +113,7 @@ void Graphics::clear()
 
 void Graphics::lineStyle(double thickness, uint32_t rgb, double alpha)
 {
-    line.thickness = std::isnan(thickness) ? 0 : thickness;
+    line.thickness = std::isnan(thickness) ? 0 : std::max(thickness, 1.0);
     line.rgb = rgb;
     line.alpha = alpha;
 }

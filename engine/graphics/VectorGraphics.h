@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ class Graphics
 {
 public:
     void clear();
-    // thickness <= 0 (or no call) draws no lines; colour is RGB, alpha 0..1.
-    void lineStyle(double thickness = 0, uint32_t rgb = 0, double alpha = 1);
+    // No thickness (NaN, the default) draws no lines; 0 draws hairlines of one pixel. Colour is
+    // RGB, alpha 0..1.
+    void lineStyle(double thickness = std::numeric_limits<double>::quiet_NaN(), uint32_t rgb = 0, double alpha = 1);
     void beginFill(uint32_t rgb, double alpha = 1);
     void endFill();
     void moveTo(double x, double y);

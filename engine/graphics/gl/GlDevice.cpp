@@ -69,6 +69,7 @@ struct Device
     GLuint fbo = 0, fboTexture = 0;
     int fboW = 0, fboH = 0;
     int drawableW = 0, drawableH = 0;
+    GLint maxTexture = 0;
     std::map<GLuint, std::map<std::string, GLint>> locations;
 };
 
@@ -220,6 +221,7 @@ bool init()
     glSamplerParameteri(d.linear, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(d.linear, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(d.linear, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &d.maxTexture);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -256,6 +258,11 @@ unsigned generation()
 unsigned createTexture(const uint8_t* rgba, int width, int height)
 {
     if (!D().ok) return 0;
+    if (D().maxTexture > 0 && (width > D().maxTexture || height > D().maxTexture)) {
+        trace("Image of " + std::to_string(width) + "x" + std::to_string(height) + " is larger than the GPU allows (" +
+              std::to_string(D().maxTexture) + ")");
+        return 0;
+    }
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -392,7 +399,7 @@ int drawCamera(const std::vector<QuadVertex>& vertices, const std::vector<QuadBa
             bound = prog;
         }
         GLuint tex = b.graphic ? b.graphic->texture() : d.white;
-        if (!tex) tex = d.white;
+        if (!tex) continue;  // a picture the GPU cannot hold draws as nothing, not as a white box
         glBindTexture(GL_TEXTURE_2D, tex);
         glBindSampler(0, b.smooth ? d.linear : d.nearest);
         setBlend(b.blend);

@@ -56,6 +56,23 @@ TEST(SparrowAtlas, BadInputGivesTraceNotThrow)
     EXPECT_EQ(cap.lines.size(), 2u);
 }
 
+// Numbers no texture could have (pugixml clamps overlong ones to INT_MIN/INT_MAX) would overflow
+// the offset and clamping arithmetic.
+TEST(SparrowAtlas, FramesWithOutOfRangeNumbersAreSkipped)
+{
+    TraceCapture cap;
+    auto f = FlxAtlasFrames::fromSparrowText(nullptr, readFixture("atlas/out-of-range.xml"));
+    ASSERT_EQ(f->numFrames(), 1u);
+    EXPECT_EQ(f->frames[0].name, "fine0000");
+    EXPECT_EQ(f->frames[0].offsetY, 2);
+    EXPECT_TRUE(cap.contains("\"huge frameY0000\" has a number out of range"));
+    EXPECT_TRUE(cap.contains("\"huge x0000\" has a number out of range"));
+
+    auto p = FlxAtlasFrames::fromPackerText(nullptr, "a = 2147483600 0 100 4\nb = 0 0 4 4\n");
+    ASSERT_EQ(p->numFrames(), 1u);
+    EXPECT_EQ(p->frames[0].name, "b");
+}
+
 TEST(PackerAtlas, ReadsNameEqualsRectLines)
 {
     TraceCapture cap;

@@ -28,6 +28,16 @@ TEST(FlxCamera, DefaultsAndZoomAboutTheCentre)
     EXPECT_DOUBLE_EQ(hud.viewLeft(), 50);
     EXPECT_DOUBLE_EQ(hud.viewWidth(), 100);
 
+    // Tweens and scripts reach the fields by name; a colour may come as a signed 32-bit value.
+    ASSERT_TRUE(hud.setProperty("zoom", Dynamic(1.3)));
+    EXPECT_DOUBLE_EQ(hud.zoom, 1.3);
+    ASSERT_TRUE(hud.setProperty("bgColor", Dynamic(int(0xFF000000u - 0x100000000ll))));
+    EXPECT_EQ(hud.bgColor, 0xFF000000u);
+    Dynamic a;
+    ASSERT_TRUE(hud.getProperty("angle", a));
+    EXPECT_EQ(a.asFloat(), 0);
+    hud.zoom = 2;
+
     hud.scroll.set(10, 20);
     FlxPoint p = hud.toCameraSpace(100, 100, {0.5, 0});
     EXPECT_DOUBLE_EQ(p.x, 95);

@@ -13,6 +13,7 @@
 #include "graphics/FlxGraphic.h"
 #include "graphics/FlxRenderer.h"
 #include "graphics/FlxShader.h"
+#include "graphics/FlxSprite.h"
 #include "graphics/FPS.h"
 
 namespace {
@@ -79,6 +80,14 @@ uint32_t rgbAt(const BitmapData& b, int x, int y)
     return b.getPixel32(x, y) & 0xFFFFFF;
 }
 
+int litCount(const BitmapData& b, int x0, int y0, int x1, int y1, uint32_t rgb)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += rgbAt(b, x, y) == rgb;
+    return n;
+}
+
 // Per channel within a tolerance: llvmpipe rounds like any GPU would.
 ::testing::AssertionResult near(uint32_t got, uint32_t want, int tol = 2)
 {
@@ -136,11 +145,17 @@ TEST(FlxRenderer, HeadlessBatchesAndCountsWithoutGL)
     q.alpha = 0;
     FlxRenderer::drawQuad(q);  // invisible: dropped
     q.alpha = 1;
+    q.transform = FlxMatrix(1, 0, 0, 1, 70, 10);
+    FlxRenderer::drawQuad(q);  // outside the view: culled
+    cam.zoom = 0.5;            // ... unless the view widens to take it in
+    FlxRenderer::drawQuad(q);
+    cam.zoom = 1;
     q.camera = nullptr;
     FlxRenderer::drawQuad(q);  // no camera: dropped
     cam.endDraw();
     FlxRenderer::endFrame();
-    EXPECT_EQ(FlxRenderer::stats().quads, 4);
+    EXPECT_EQ(FlxRenderer::stats().quads, 5);
+    EXPECT_EQ(FlxRenderer::stats().culled, 2);
     EXPECT_EQ(FlxRenderer::stats().drawCalls, 3);
     EXPECT_EQ(FlxRenderer::stats().cameras, 1);
     EXPECT_FALSE(FlxRenderer::readFrame(pixels));
@@ -267,7 +282,7 @@ TEST(FlxRendererGL, LetterboxShaderAndScreenshot)
 
     FlxCamera cam;
     cam.bgColor = 0xFF00FF00;
-    FlxShader paint("uniform vec4 uColor;\nvoid main() { fragColor = uColor * flxTexture(texCoord).a; }\n");
+    FlxShader paint("#version 330 core\nuniform vec4 uColor;\nvoid main() { fragColor = uColor * flxTexture(texCoord).a; }\n");
     paint.setFloatArray("uColor", {1, 0, 1, 1});
     paint.setFloat("uUnused", 3);  // a name the program lacks is ignored
     FlxShader broken("void main() { this is not glsl }");
@@ -392,4 +407,35 @@ TEST(FlxRendererGL, TextureFollowsPixelChangesAndNewContexts)
     GlWindow again(10, 10);
     ASSERT_TRUE(again.ok());
     EXPECT_TRUE(near(frameColour(), 0x00FF00));
+}
+
+TEST(FlxRendererGL, SpritesLandWhereScrollScrollFactorAndZoomPutThem)
+{
+    GameSize size(100, 100);
+    GlWindow win(100, 100);
+    if (!win.ok()) GTEST_SKIP() << "no offscreen GL here";
+    FlxCamera cam(0, 0, 100, 100, 2);
+    cam.scroll.set(10, 0);
+    FlxSprite world(40, 40);
+    world.makeGraphic(10, 10, 0xFFFF0000);
+    world.cameras = {&cam};
+    FlxSprite fixed(0, 0);
+    fixed.makeGraphic(10, 10, 0xFF00FF00);
+    fixed.scrollFactor.set(0, 0);
+    fixed.cameras = {&cam};
+    FlxRenderer::beginFrame(100, 100);
+    cam.beginDraw();
+    world.draw();
+    fixed.draw();
+    cam.endDraw();
+    FlxRenderer::endFrame();
+    BitmapData frame;
+    ASSERT_TRUE(FlxRenderer::readFrame(frame));
+    // world: camera space (30..40, 40..50), zoom 2 about (50, 50) -> screen (10..30, 30..50).
+    EXPECT_TRUE(near(rgbAt(frame, 11, 31), 0xFF0000));
+    EXPECT_TRUE(near(rgbAt(frame, 29, 49), 0xFF0000));
+    EXPECT_TRUE(near(rgbAt(frame, 31, 40), 0x000000));
+    // fixed: camera space (0..10), outside the zoomed view's left edge at 25 -> not shown.
+    EXPECT_EQ(litCount(frame, 0, 0, 100, 30, 0x00FF00), 0);
+    EXPECT_EQ(FlxRenderer::stats().culled, 1);
 }

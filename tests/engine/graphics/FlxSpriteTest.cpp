@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/FlxG.h"
+#include "core/Log.h"
+#include "graphics/BitmapData.h"
 #include "graphics/FlxFrames.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxRenderer.h"
@@ -176,4 +179,56 @@ TEST(FlxSpriteDraw, TrimmedFrameLandsInSourceBoxAndFlipsWithinIt)
     EXPECT_NEAR(q.red, 128 / 255.0, 1e-9);
     EXPECT_EQ(q.green, 0);
     EXPECT_EQ(q.alpha, 0.5);
+}
+
+TEST(FlxSpriteLoad, ImageFilesAtlasesGridsAndMissingImages)
+{
+    auto dir = std::filesystem::temp_directory_path() / "bw_sprite_load";
+    std::filesystem::create_directories(dir);
+    std::string png = (dir / "sheet.png").string();
+    ASSERT_TRUE(BitmapData(64, 34, true, 0xFF00FF00).savePNG(png));
+
+    FlxSprite atlasSprite;
+    atlasSprite.setFrames(FlxAtlasFrames::fromSparrow(png, std::string(BW_FIXTURES_DIR) + "/atlas/trimmed.xml"));
+    ASSERT_NE(atlasSprite.graphic(), nullptr);
+    EXPECT_EQ(atlasSprite.numFrames(), 7);
+    EXPECT_EQ(atlasSprite.pixels()->width(), 64);
+
+    // A description made for a larger image: frames are cut to the texture, sizes kept.
+    std::string small = (dir / "small.png").string();
+    ASSERT_TRUE(BitmapData(32, 16, true, 0xFF00FF00).savePNG(small));
+    {
+        TraceCapture cut;
+        auto f = FlxAtlasFrames::fromSparrow(small, std::string(BW_FIXTURES_DIR) + "/atlas/trimmed.xml");
+        const FlxFrame* hair = f->getByName("GF Dancing Beat Hair blowing0000");  // x 30, width 14
+        EXPECT_EQ(hair->width, 2);
+        EXPECT_EQ(hair->sourceWidth, 14);
+        EXPECT_EQ(f->getByName("confirm0000")->height, 0);
+        EXPECT_TRUE(cut.contains("cut to fit"));
+    }
+
+    FlxSprite grid;
+    grid.loadGraphic(png, true, 17, 17);  // 3 x 2 cells
+    EXPECT_EQ(grid.numFrames(), 6);
+    EXPECT_EQ(grid.width, 17);
+    grid.animation.add("b", {4});
+    grid.animation.play("b");
+    EXPECT_EQ(grid.frame()->x, 17);
+    EXPECT_EQ(grid.frame()->y, 17);
+
+    FlxSprite whole(0, 0, png);
+    EXPECT_EQ(whole.width, 64);
+    EXPECT_EQ(whole.height, 34);
+
+    FlxSprite made;
+    made.makeGraphic(30, 10, 0xFF000000);
+    EXPECT_EQ(made.width, 30);
+    EXPECT_EQ(made.pixels()->getPixel32(29, 9), 0xFF000000u);
+
+    TraceCapture cap;
+    FlxSprite missing(0, 0, (dir / "nope.png").string());
+    EXPECT_EQ(missing.frame(), nullptr);
+    EXPECT_EQ(missing.width, 0);
+    EXPECT_FALSE(cap.lines.empty());
+    std::filesystem::remove_all(dir);
 }
