@@ -158,8 +158,10 @@ std::shared_ptr<FlxFramesCollection> Paths::getSparrowAtlas(std::string_view key
     std::string k(key);
     if (isCharacter) {
         std::string description = file("images/characters/" + k + ".xml", AssetType::Text, library);
-        if (cached)
-            return FlxAtlasFrames::fromSparrow(imageCached(key), description);
+        // The cache holds only what start-up found with the setting on; a key it lacks (the
+        // setting switched on later, a sheet added since) loads from its file.
+        if (FlxGraphic* graphic = cached ? imageCached(key) : nullptr)
+            return FlxAtlasFrames::fromSparrow(graphic, description);
         return FlxAtlasFrames::fromSparrow(image("characters/" + k, library), description);
     }
     return FlxAtlasFrames::fromSparrow(image(key, library), file("images/" + k + ".xml", AssetType::Text, library));
@@ -171,10 +173,8 @@ std::shared_ptr<FlxFramesCollection> Paths::getPackerAtlas(std::string_view key,
     std::string k(key);
     if (isCharacter) {
         std::string description = file("images/characters/" + k + ".txt", AssetType::Text, library);
-        if (cached) {
-            FlxGraphic* graphic = imageCached(key);
-            return FlxAtlasFrames::fromPackerText(graphic, graphic ? Assets::getText(description) : std::string());
-        }
+        if (FlxGraphic* graphic = cached ? imageCached(key) : nullptr)
+            return FlxAtlasFrames::fromPackerText(graphic, Assets::getText(description));
         // The character image is looked up without the library here, as files on disk expect.
         return FlxAtlasFrames::fromSpriteSheetPacker(image("characters/" + k), description);
     }

@@ -89,7 +89,11 @@ void FlxAnimationController::addByPrefix(const std::string& name, const std::str
     std::vector<Match> matches;
     for (size_t i = 0; i < coll->frames.size(); ++i) {
         const std::string& fn = coll->frames[i].name;
-        if (fn.compare(0, prefix.size(), prefix) == 0) matches.push_back({trailingNumber(fn), static_cast<int>(i)});
+        // The prefix followed by digits only: "BF NOTE LEFT" must not take "BF NOTE LEFT MISS0000".
+        if (fn.compare(0, prefix.size(), prefix) != 0) continue;
+        bool digitsOnly = std::all_of(fn.begin() + static_cast<std::ptrdiff_t>(prefix.size()), fn.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
+        if (digitsOnly) matches.push_back({trailingNumber(fn), static_cast<int>(i)});
     }
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.number < b.number; });
     std::vector<int> frames;

@@ -98,11 +98,11 @@ TEST(AnimationController, PrefixOrdersByTrailingNumber)
     s.setFrames(atlas());
     s.animation.addByPrefix("arrow", "arrow");
     EXPECT_EQ(frameNames(s, "arrow"), (std::vector<std::string>{"arrow9", "arrow10"}));
-    // A prefix catches every name that starts with it; ties keep atlas order.
+    // A prefix takes the names that are the prefix followed by digits only, so a longer name that
+    // starts with it ("... Hair blowing0000") belongs to another animation.
     s.animation.addByPrefix("dance", "GF Dancing Beat");
     EXPECT_EQ(frameNames(s, "dance"),
-              (std::vector<std::string>{"GF Dancing Beat0000", "GF Dancing Beat Hair blowing0000",
-                                        "GF Dancing Beat0001", "GF Dancing Beat0002"}));
+              (std::vector<std::string>{"GF Dancing Beat0000", "GF Dancing Beat0001", "GF Dancing Beat0002"}));
     s.animation.addByPrefix("none", "nothing here");
     EXPECT_FALSE(s.animation.exists("none"));
 }
