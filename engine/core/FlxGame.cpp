@@ -7,6 +7,7 @@
 #include "core/FlxState.h"
 #include "core/FlxTimer.h"
 #include "core/Log.h"
+#include "graphics/FlxCamera.h"
 #include "graphics/FlxRenderer.h"
 #include "platform/Backend.h"
 #include "tween/FlxTweenManager.h"
@@ -22,7 +23,10 @@ FlxGame::FlxGame(int gameWidth, int gameHeight, FlxState* initialState, double z
         platform = ownedBackend.get();
         platform->openWindow(WindowConfig{});
     }
-    if (!FlxG::backend) FlxG::backend = platform;
+    if (!FlxG::backend) {
+        FlxG::backend = platform;
+        setGlobalBackend = true;
+    }
     FlxG::game = this;
     FlxG::width = width;
     FlxG::height = height;
@@ -49,10 +53,14 @@ FlxGame::~FlxGame()
     FlxG::state = nullptr;
     FlxTweenManager::globalManager().clear();
     FlxTimerManager::globalManager().clear();
+    // Cameras go with the game, not at process exit (when the statics they touch may be gone).
+    while (!FlxG::cameras.list.empty()) FlxG::cameras.remove(FlxG::cameras.list.back(), true);
+    FlxCamera::defaultCameras.clear();
+    FlxG::camera = nullptr;
     FlxG::sound.shutdown(*platform);
     if (rendererReady) FlxRenderer::shutdown();
     if (FlxG::game == this) FlxG::game = nullptr;
-    if (FlxG::backend == ownedBackend.get() && ownedBackend) FlxG::backend = nullptr;
+    if (setGlobalBackend && FlxG::backend == platform) FlxG::backend = nullptr;
     FlxG::window.attach(FlxG::backend);
 }
 

@@ -96,4 +96,5 @@ private:
     bool quitting = false;
     int exitCode = 0;
     bool rendererReady = false;
+    bool setGlobalBackend = false;
 };

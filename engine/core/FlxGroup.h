@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "core/FlxBasic.h"
 #include "core/FlxObject.h"
+#include "graphics/FlxCamera.h"
 
 // Sort helpers for groups.
 struct FlxSort
@@ -54,23 +56,28 @@ public:
     int length() const { return static_cast<int>(members.size()); }
 
     // Adds `obj` (taking ownership) in the first null slot or at the end. Adding a member
-    // twice does nothing. Returns obj.
-    T* add(T* obj)
+    // twice does nothing. Returns obj, typed as given.
+    template <class U>
+    U* add(U* obj)
     {
+        static_assert(std::is_convertible_v<U*, T*>, "not a member type of this group");
         if (!obj) return obj;
-        if (std::find(members.begin(), members.end(), obj) != members.end()) return obj;
+        T* m = obj;
+        if (std::find(members.begin(), members.end(), m) != members.end()) return obj;
         for (auto& slot : members)
             if (!slot) {
-                slot = obj;
+                slot = m;
                 return obj;
             }
         if (maxSize > 0 && length() >= maxSize) return obj;
-        members.push_back(obj);
+        members.push_back(m);
         return obj;
     }
     // Puts `obj` at `position` (clamped), shifting the rest; fills a null slot there instead.
-    T* insert(int position, T* obj)
+    template <class U>
+    U* insert(int position, U* obj)
     {
+        static_assert(std::is_convertible_v<U*, T*>, "not a member type of this group");
         if (!obj) return obj;
         if (std::find(members.begin(), members.end(), obj) != members.end()) return obj;
         position = std::clamp(position, 0, length());
@@ -83,9 +90,11 @@ public:
     }
     // Takes `obj` out (leaving a null slot, or closing the gap with splice) and hands it back.
     // Not a member: nothing happens. Returns obj.
-    T* remove(T* obj, bool splice = false)
+    template <class U>
+    U* remove(U* obj, bool splice = false)
     {
-        auto it = std::find(members.begin(), members.end(), obj);
+        static_assert(std::is_convertible_v<U*, T*>, "not a member type of this group");
+        auto it = std::find(members.begin(), members.end(), static_cast<T*>(obj));
         if (it == members.end() || !obj) return obj;
         if (splice)
             members.erase(it);
@@ -162,12 +171,21 @@ public:
             if (m && m->exists && m->active) m->update(elapsed);
         }
     }
+    // A group with cameras of its own makes them the default for members without any while
+    // they draw (a sub-state set to the top camera draws all its members there).
     void draw() override
     {
+        std::vector<FlxCamera*> saved;
+        bool own = !cameras.empty();
+        if (own) {
+            saved = FlxCamera::defaultCameras;
+            FlxCamera::defaultCameras = cameras;
+        }
         for (size_t i = 0; i < members.size(); ++i) {
             T* m = members[i];
             if (m && m->exists && m->visible) m->draw();
         }
+        if (own) FlxCamera::defaultCameras = std::move(saved);
     }
     void kill() override
     {

@@ -21,6 +21,8 @@ void FlxState::ensureCreated()
 
 void FlxState::openSubState(FlxSubState* s)
 {
+    if (requestedSubState && requestedSubState.get() != s) droppedSubStates.push_back(std::move(requestedSubState));
+    requestedSubState.release();
     requestedSubState.reset(s);
     if (s) s->parent = this;
     requestSubStateReset = true;
@@ -28,13 +30,19 @@ void FlxState::openSubState(FlxSubState* s)
 
 void FlxState::closeSubState()
 {
-    requestedSubState.reset();
+    if (requestedSubState) droppedSubStates.push_back(std::move(requestedSubState));
     requestSubStateReset = true;
 }
 
 void FlxState::resetSubState()
 {
     requestSubStateReset = false;
+    droppedSubStates.clear();
+    // Re-opening the open one changes nothing.
+    if (subState && requestedSubState.get() == subState) {
+        requestedSubState.release();
+        return;
+    }
     if (subState) {
         FlxSubState* old = subState;
         if (old->closeCallback) old->closeCallback();
@@ -60,8 +68,12 @@ void FlxState::tryUpdate(double elapsed)
 {
     if (persistentUpdate || !subState) update(elapsed);
     if (isDestroyed()) return;
-    if (requestSubStateReset) resetSubState();
-    if (subState) subState->tryUpdate(elapsed);
+    // A sub-state swapped in now first updates in the next step, so the key that opened it
+    // (ENTER pauses, and ENTER also confirms in the pause menu) is not seen twice.
+    if (requestSubStateReset)
+        resetSubState();
+    else if (subState)
+        subState->tryUpdate(elapsed);
 }
 
 void FlxState::draw()
@@ -74,6 +86,7 @@ void FlxState::destroy()
 {
     if (isDestroyed()) return;
     requestedSubState.reset();
+    droppedSubStates.clear();
     requestSubStateReset = false;
     if (subState) {
         FlxSubState* old = subState;

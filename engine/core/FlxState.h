@@ -14,7 +14,8 @@ class FlxSubState;
 //
 // Sub-states: `openSubState` and `closeSubState` record the change at the call; the swap (the
 // old sub-state destroyed, the new one created) happens inside the next `tryUpdate`, after the
-// parent's own update, so opening or closing from a tween or timer callback is safe.
+// parent's own update, so opening or closing from a tween or timer callback is safe. A sub-state
+// swapped in has its first update in the step after.
 class FlxState : public FlxGroup
 {
 public:
@@ -39,8 +40,8 @@ public:
     bool hasPendingSubState() const { return requestSubStateReset; }
     FlxSubState* pendingSubState() const { return requestedSubState.get(); }
 
-    // update (unless a sub-state is open and persistentUpdate is off), pending sub-state changes,
-    // then the sub-state's tryUpdate.
+    // update (unless a sub-state is open and persistentUpdate is off), then either the pending
+    // sub-state change or, when there is none, the sub-state's tryUpdate.
     void tryUpdate(double elapsed);
     // Members (when persistentDraw or no sub-state), then the sub-state.
     void draw() override;
@@ -65,6 +66,9 @@ public:
 
 private:
     std::unique_ptr<FlxSubState> requestedSubState;
+    // Requests dropped before they opened; freed at the next swap, as their makers may still
+    // be running code on them.
+    std::vector<std::unique_ptr<FlxSubState>> droppedSubStates;
     bool requestSubStateReset = false;
     bool created = false;
 };

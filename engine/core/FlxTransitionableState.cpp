@@ -108,6 +108,13 @@ void FlxTransitionSubState::draw()
 void FlxTransitionSubState::destroy()
 {
     if (isDestroyed()) return;
+    // An out-transition dropped before its end (another sub-state opened over it) still lets
+    // its switch through, so a requested switch is never lost.
+    if (!done && !in && finishCallback) {
+        done = true;
+        auto cb = std::move(finishCallback);
+        cb();
+    }
     if (!cameraToken.expired()) FlxG::cameras.remove(camera, true);
     camera = nullptr;
     cameras.clear();

@@ -11,8 +11,53 @@
 #include "core/FlxSubState.h"
 #include "core/FlxTimer.h"
 #include "core/FlxTransitionableState.h"
+#include "core/Log.h"
 #include "graphics/FlxRenderer.h"
 #include "tween/FlxTweenManager.h"
+
+namespace {
+
+// A real offscreen window for drawing, with everything else (events, clock, audio, dialogs)
+// taken from the virtual null backend.
+class OffscreenBackend : public Backend
+{
+public:
+    OffscreenBackend(std::unique_ptr<Backend> real, NullBackend& virt) : gl(std::move(real)), v(virt) {}
+    bool hasGL() const override { return gl->hasGL(); }
+    bool openWindow(const WindowConfig& c) override { return gl->openWindow(c); }
+    void swapWindow() override { gl->swapWindow(); }
+    void pollEvents(std::vector<BackendEvent>& out) override
+    {
+        std::vector<BackendEvent> ignored;
+        gl->pollEvents(ignored);
+        v.pollEvents(out);
+    }
+    void getWindowSize(int& w, int& h) const override { gl->getWindowSize(w, h); }
+    void getDrawableSize(int& w, int& h) const override { gl->getDrawableSize(w, h); }
+    void getWindowPosition(int& x, int& y) const override { v.getWindowPosition(x, y); }
+    void setWindowPosition(int x, int y) override { v.setWindowPosition(x, y); }
+    void setWindowSize(int w, int h) override { gl->setWindowSize(w, h); }
+    void setFullscreen(bool on) override { v.setFullscreen(on); }
+    bool isFullscreen() const override { return v.isFullscreen(); }
+    void getDisplayMode(int& w, int& h) const override { v.getDisplayMode(w, h); }
+    int refreshRate() const override { return v.refreshRate(); }
+    void setCursorVisible(bool on) override { v.setCursorVisible(on); }
+    void setTextInput(bool on) override { v.setTextInput(on); }
+    double nowSeconds() const override { return v.nowSeconds(); }
+    void sleepSeconds(double s) override { v.sleepSeconds(s); }
+    bool openAudio(int, int, AudioCallback) override { return false; }
+    void closeAudio() override {}
+    void lockAudio() override {}
+    void unlockAudio() override {}
+    void showMessageBox(const std::string& title, const std::string& message) override { v.showMessageBox(title, message); }
+    bool openURL(const std::string&) override { return false; }
+
+private:
+    std::unique_ptr<Backend> gl;
+    NullBackend& v;
+};
+
+}  // namespace
 
 HeadlessDriver::HeadlessDriver(FlxState* first) : HeadlessDriver(first, Options{}) {}
 
@@ -22,7 +67,18 @@ HeadlessDriver::HeadlessDriver(FlxState* first, const Options& options)
     config.width = options.width;
     config.height = options.height;
     platform.openWindow(config);
-    FlxG::backend = &platform;
+    Backend* used = &platform;
+    if (options.offscreenGL) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto wrapped = std::make_unique<OffscreenBackend>(createSdlBackend(), platform);
+        if (wrapped->openWindow(config) && wrapped->hasGL()) {
+            offscreen = std::move(wrapped);
+            used = offscreen.get();
+        } else {
+            trace("Offscreen GL unavailable; running without it");
+        }
+    }
+    FlxG::backend = used;
     FlxG::fixedTimestep = true;
     FlxG::autoPause = true;
     FlxG::maxElapsed = 0.1;
@@ -33,13 +89,12 @@ HeadlessDriver::HeadlessDriver(FlxState* first, const Options& options)
     previousTransitions = FlxTransitionableState::transitionsEnabled;
     FlxTransitionableState::transitionsEnabled = options.transitions;
     gameObject = std::make_unique<FlxGame>(options.width, options.height, first, 1, options.updateFramerate,
-                                           options.updateFramerate, true, false, &platform);
+                                           options.updateFramerate, true, false, used);
 }
 
 HeadlessDriver::~HeadlessDriver()
 {
     gameObject.reset();
-    FlxG::cameras.reset();
     FlxG::stage.removeAllListeners();
     FlxG::window.onFocusIn.removeAll();
     FlxG::window.onFocusOut.removeAll();
@@ -54,7 +109,7 @@ HeadlessDriver::~HeadlessDriver()
     FlxTransitionableState::transitionsEnabled = previousTransitions;
     FlxTransitionableState::skipNextTransIn = false;
     FlxTransitionableState::skipNextTransOut = false;
-    if (FlxG::backend == &platform) FlxG::backend = nullptr;
+    if (FlxG::backend == &platform || (offscreen && FlxG::backend == offscreen.get())) FlxG::backend = nullptr;
     FlxG::window.attach(nullptr);
     FlxG::window.setFocused(true);
 }
@@ -196,6 +251,7 @@ void HeadlessDriver::focusGained()
 void HeadlessDriver::resize(int w, int h)
 {
     platform.setWindowSize(w, h);
+    if (offscreen) offscreen->setWindowSize(w, h);
     BackendEvent e;
     e.type = BackendEvent::Type::Resized;
     e.width = w;
@@ -239,6 +295,11 @@ double HeadlessDriver::time() const
 void HeadlessDriver::setTransitionsEnabled(bool on)
 {
     FlxTransitionableState::transitionsEnabled = on;
+}
+
+bool HeadlessDriver::hasGL() const
+{
+    return offscreen != nullptr;
 }
 
 bool HeadlessDriver::saveScreenshot(const std::string& path)

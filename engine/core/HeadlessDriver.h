@@ -25,6 +25,10 @@ public:
         int updateFramerate = 120;
         bool transitions = false;  // transitions off by default: switches are immediate
         unsigned randomSeed = 1;
+        // Render for real into an offscreen SDL window (Mesa GL, no display needed), so that
+        // saveScreenshot can read frames back. Events, clock and audio stay virtual. Falls back
+        // to no GL (traced) when no context can be made.
+        bool offscreenGL = false;
     };
 
     // `first` (owned) becomes the first state, created by the first step.
@@ -74,11 +78,13 @@ public:
     int64_t frames() const { return frameCount; }
 
     void setTransitionsEnabled(bool on);
-    // PNG of the last frame; false without GL (always, headless).
+    bool hasGL() const;
+    // PNG of the last frame drawn; false without GL (the default).
     bool saveScreenshot(const std::string& path);
 
 private:
     NullBackend platform;
+    std::unique_ptr<Backend> offscreen;  // wraps `platform` with a real window when asked
     std::unique_ptr<FlxGame> gameObject;
     int64_t frameCount = 0;
     bool previousTransitions = true;

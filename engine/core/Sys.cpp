@@ -54,7 +54,10 @@ void Sys::exit(int code)
         // The override is for tests that catch the exit; if it returns, end anyway.
     }
     std::fflush(nullptr);
-    std::exit(code);
+    // Everything that must happen at exit is an exit hook; skipping static destructors keeps
+    // objects that live on (the game, its cameras and sounds) from being torn down in an
+    // arbitrary order while the process ends.
+    std::_Exit(code);
 }
 
 void Sys::showFatalError(const std::string& message)
@@ -62,7 +65,7 @@ void Sys::showFatalError(const std::string& message)
     if (FlxG::backend)
         FlxG::backend->showMessageBox("Error", message);
     else
-        std::fprintf(stderr, "Error: %s\n", message.c_str());
+        showSystemMessageBox("Error", message);
 }
 
 int Sys::runGuarded(const std::function<int()>& body)

@@ -13,7 +13,7 @@ public:
     static void removeExitHook(int handle);
     // Runs the exit hooks once; later calls do nothing.
     static void runExitHooks(int code);
-    // Runs the exit hooks, then ends the process with `code`.
+    // Runs the exit hooks, then ends the process with `code` at once (no static destructors).
     [[noreturn]] static void exit(int code);
 
     // Runs `body`; an exception that escapes it is shown in a message box titled "Error" with its

@@ -38,7 +38,7 @@ struct BackendEvent
         PadRemoved,     // padInstance
         PadButtonDown,  // padInstance, code = FlxGamepadInputID
         PadButtonUp,
-        PadAxis,        // padInstance, code = a BackendPadAxis value, value -1..1 (triggers 0..1)
+        PadAxis,        // padInstance, code = axis id (FlxGamepadInputID of the stick/trigger), value -1..1 (triggers 0..1)
         FocusGained,
         FocusLost,
         Resized,        // width, height (window pixels)
@@ -55,16 +55,6 @@ struct BackendEvent
     int padInstance = -1;
     double value = 0;
     int width = 0, height = 0;
-};
-
-// Axis codes of PadAxis events (the SDL game controller order).
-enum BackendPadAxis : int {
-    PAD_AXIS_LEFT_X = 0,
-    PAD_AXIS_LEFT_Y = 1,  // positive down
-    PAD_AXIS_RIGHT_X = 2,
-    PAD_AXIS_RIGHT_Y = 3,
-    PAD_AXIS_LEFT_TRIGGER = 4,
-    PAD_AXIS_RIGHT_TRIGGER = 5,
 };
 
 // Fills `out` with `frames` interleaved stereo float frames; runs on the audio thread.
@@ -120,6 +110,15 @@ public:
 // "--window-vsync=0|1" from the command line to `config`. Other arguments are ignored; a
 // malformed value is traced and ignored.
 void applyWindowOptions(int argc, const char* const* argv, WindowConfig& config);
+
+// Start-up of a windowed run: the SDL backend with its window opened from `config` after the
+// "--window-" options are applied. When no window can be opened (no display) it traces why and
+// gives the null backend instead, so the game still runs (headless).
+std::unique_ptr<Backend> openPlatformWindow(int argc, const char* const* argv, WindowConfig config = {});
+
+// A blocking error box without any backend (the fatal path after the window is gone); writes
+// to standard error as well, and only there when there is no display.
+void showSystemMessageBox(const std::string& title, const std::string& message);
 
 // Starts `program` with `args` through posix_spawnp (an argument vector, no shell) and does not
 // wait. False when it could not be started.

@@ -80,3 +80,14 @@ bool spawnDetached(const std::string& program, const std::vector<std::string>& a
     }).detach();
     return true;
 }
+
+std::unique_ptr<Backend> openPlatformWindow(int argc, const char* const* argv, WindowConfig config)
+{
+    applyWindowOptions(argc, argv, config);
+    std::unique_ptr<Backend> backend = createSdlBackend();
+    if (backend->openWindow(config)) return backend;
+    trace("No window could be opened; running without one");
+    backend = createNullBackend();
+    backend->openWindow(config);
+    return backend;
+}

@@ -8,121 +8,18 @@
 
 #include "core/Log.h"
 #include "platform/Backend.h"
+#include "platform/SdlKeyMap.h"
+#include "platform/SdlPadMap.h"
 
 namespace {
-
-// DOM key code of an SDL key: the keypad by scancode (whatever NumLock says), the rest by
-// keycode so letters, digits and punctuation follow the keyboard layout. -1: not mapped.
-int mapKey(SDL_Keycode sym, SDL_Scancode sc)
-{
-    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 97 + (sc - SDL_SCANCODE_KP_1);
-    switch (sc) {
-    case SDL_SCANCODE_KP_0: return 96;
-    case SDL_SCANCODE_KP_MULTIPLY: return 106;
-    case SDL_SCANCODE_KP_PLUS: return 107;
-    case SDL_SCANCODE_KP_MINUS: return 109;
-    case SDL_SCANCODE_KP_PERIOD: return 110;
-    case SDL_SCANCODE_KP_DIVIDE: return 111;
-    case SDL_SCANCODE_KP_ENTER: return 13;
-    default: break;
-    }
-    if (sym >= SDLK_a && sym <= SDLK_z) return 65 + (sym - SDLK_a);
-    if (sym >= SDLK_0 && sym <= SDLK_9) return 48 + (sym - SDLK_0);
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
-    switch (sym) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_RETURN: return 13;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
-    case SDLK_CAPSLOCK: return 20;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: case SDLK_PLUS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
-    case SDLK_PRINTSCREEN: return 301;
-    default: return -1;
-    }
-}
-
-// The typed character: lower case unless shifted (caps lock flips letters); 0 for keys that
-// type nothing. Shifted punctuation follows the US layout.
-int charCodeOf(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod)
-{
-    bool shift = (mod & KMOD_SHIFT) != 0;
-    switch (sc) {
-    case SDL_SCANCODE_KP_0: return '0';
-    case SDL_SCANCODE_KP_MULTIPLY: return '*';
-    case SDL_SCANCODE_KP_PLUS: return '+';
-    case SDL_SCANCODE_KP_MINUS: return '-';
-    case SDL_SCANCODE_KP_PERIOD: return '.';
-    case SDL_SCANCODE_KP_DIVIDE: return '/';
-    default: break;
-    }
-    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return '1' + (sc - SDL_SCANCODE_KP_1);
-    if (sym >= SDLK_a && sym <= SDLK_z) {
-        bool upper = shift != ((mod & KMOD_CAPS) != 0);
-        return upper ? 'A' + (sym - SDLK_a) : static_cast<int>(sym);
-    }
-    if (sym < 32 || sym > 126) return sym == SDLK_RETURN ? 13 : (sym == SDLK_TAB ? 9 : 0);
-    if (!shift) return static_cast<int>(sym);
-    static const std::map<int, int> shifted = {
-        {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'}, {'8', '*'},
-        {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'}, {'[', '{'}, {']', '}'}, {'\\', '|'}, {';', ':'},
-        {'\'', '"'}, {',', '<'}, {'.', '>'}, {'/', '?'}, {'`', '~'},
-    };
-    auto it = shifted.find(static_cast<int>(sym));
-    return it != shifted.end() ? it->second : static_cast<int>(sym);
-}
-
-int mapPadButton(Uint8 b)
-{
-    switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return 0;
-    case SDL_CONTROLLER_BUTTON_B: return 1;
-    case SDL_CONTROLLER_BUTTON_X: return 2;
-    case SDL_CONTROLLER_BUTTON_Y: return 3;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
-    case SDL_CONTROLLER_BUTTON_BACK: return 6;
-    case SDL_CONTROLLER_BUTTON_START: return 7;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 8;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 9;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return 10;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 11;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 12;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 13;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 14;
-    default: return -1;
-    }
-}
 
 class SdlBackend : public Backend
 {
 public:
     SdlBackend()
     {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL turns SIGINT and SIGTERM into a quit event, so the game ends in order (exit hooks
+        // and the save slot's last write run) rather than being cut off.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
             trace(std::string("SDL could not start video: ") + SDL_GetError());
         else
@@ -197,11 +94,13 @@ public:
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                int code = mapKey(e.key.keysym.sym, e.key.keysym.scancode);
+                int code = flxKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
                 if (code < 0) break;
                 b.type = e.type == SDL_KEYDOWN ? BackendEvent::Type::KeyDown : BackendEvent::Type::KeyUp;
                 b.code = code;
-                b.charCode = charCodeOf(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+                b.charCode = flxCharCodeFromSdl(e.key.keysym.sym, e.key.keysym.scancode,
+                                                (e.key.keysym.mod & KMOD_SHIFT) != 0,
+                                                (e.key.keysym.mod & KMOD_CAPS) != 0);
                 b.repeat = e.key.repeat != 0;
                 out.push_back(b);
                 break;
@@ -262,7 +161,7 @@ public:
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
-                int id = mapPadButton(e.cbutton.button);
+                int id = flxPadButtonFromSdl(e.cbutton.button);
                 if (id < 0) break;
                 b.type = e.type == SDL_CONTROLLERBUTTONDOWN ? BackendEvent::Type::PadButtonDown
                                                             : BackendEvent::Type::PadButtonUp;
@@ -271,13 +170,16 @@ public:
                 out.push_back(b);
                 break;
             }
-            case SDL_CONTROLLERAXISMOTION:
+            case SDL_CONTROLLERAXISMOTION: {
+                int id = flxPadAxisFromSdl(e.caxis.axis);
+                if (id < 0) break;
                 b.type = BackendEvent::Type::PadAxis;
                 b.padInstance = e.caxis.which;
-                b.code = e.caxis.axis;
-                b.value = e.caxis.value >= 0 ? e.caxis.value / 32767.0 : e.caxis.value / 32768.0;
+                b.code = id;
+                b.value = flxPadAxisValueFromSdl(e.caxis.axis, e.caxis.value);
                 out.push_back(b);
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     b.type = BackendEvent::Type::FocusGained;
@@ -451,6 +353,16 @@ private:
 };
 
 }  // namespace
+
+void showSystemMessageBox(const std::string& title, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) return;
+    // Allowed before SDL_Init and after SDL_Quit.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
 
 std::unique_ptr<Backend> createSdlBackend()
 {

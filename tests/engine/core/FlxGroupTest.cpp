@@ -56,15 +56,16 @@ TEST(FlxGroup, DestroyDeletesEveryMember)
         FlxTypedGroup<Item> g;
         g.add(new Item(1, 0, &deletions));
         g.add(new Item(2, 0, &deletions));
-        g.remove(g.members[0]);
+        Item* first = g.remove(g.members[0]);
         g.add(new Item(3, 0, &deletions));
         Item* kept = g.remove(g.members[1], true);
         g.destroy();
         EXPECT_EQ(deletions, 1);  // the one still held (3)
         EXPECT_EQ(g.length(), 0);
         delete kept;
+        delete first;
     }
-    EXPECT_EQ(deletions, 2);
+    EXPECT_EQ(deletions, 3);
 }
 
 TEST(FlxGroup, ForEachAliveSeesLengthChangesAsTheLoopGoes)
@@ -146,6 +147,26 @@ TEST(FlxGroup, SortByYIsStableAndHonoursTheOrder)
     EXPECT_EQ(ids(g), "24315_");
     g.sort(FlxSort::byY, FlxSort::DESCENDING);
     EXPECT_EQ(ids(g), "15324_");
+}
+
+TEST(FlxGroup, OwnCamerasAreTheDefaultWhileMembersDraw)
+{
+    struct Probe : FlxBasic
+    {
+        std::vector<FlxCamera*> seen;
+        void draw() override { seen = FlxCamera::defaultCameras; }
+    };
+    FlxCamera a, b;
+    FlxCamera::defaultCameras = {&a};
+    FlxGroup g;
+    auto* probe = static_cast<Probe*>(g.add(new Probe()));
+    g.draw();
+    EXPECT_EQ(probe->seen, std::vector<FlxCamera*>{&a});
+    g.cameras = {&b};
+    g.draw();
+    EXPECT_EQ(probe->seen, std::vector<FlxCamera*>{&b});
+    EXPECT_EQ(FlxCamera::defaultCameras, std::vector<FlxCamera*>{&a});
+    FlxCamera::defaultCameras.clear();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/FlxTimer.h"
 #include "core/FlxTransitionableState.h"
 #include "core/HeadlessDriver.h"
+#include "input/FlxKey.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ TEST_F(StateTest, SubStateOpensAndClosesAtTheParentsNextUpdate)
     EXPECT_EQ(s->subState, nullptr);
     EXPECT_TRUE(eventLog().empty());
     driver.step(1);
-    // The parent updates once more (nothing was open yet), then the swap, then the sub-state.
-    std::vector<std::string> want = {"p.update", "sub.create", "sub.update"};
+    // The parent updates once more (nothing was open yet), then the swap; the sub-state's
+    // first update is in the next step.
+    std::vector<std::string> want = {"p.update", "sub.create"};
     EXPECT_EQ(eventLog(), want);
     EXPECT_TRUE(opened);
     EXPECT_EQ(driver.subStateChain(), std::vector<FlxSubState*>{sub});
@@ -54,6 +56,25 @@ TEST_F(StateTest, SubStateOpensAndClosesAtTheParentsNextUpdate)
     EXPECT_EQ(s->subState, nullptr);
     driver.step(1);
     EXPECT_EQ(eventLog().back(), "p.update");
+}
+
+TEST_F(StateTest, TheKeyThatOpensASubStateIsNotSeenAgainByIt)
+{
+    // ENTER pauses in the state and confirms in the overlay: one press must do only the first.
+    auto* s = new LogState("p");
+    std::vector<bool> seenBySub;
+    s->onUpdate = [&](LogState& self) {
+        if (FlxG::keys.justPressed(FlxKey::ENTER) && !self.subState && !self.hasPendingSubState()) {
+            auto* sub = new LogSubState("pause");
+            sub->onUpdate = [&](LogSubState&) { seenBySub.push_back(FlxG::keys.justPressed(FlxKey::ENTER)); };
+            self.openSubState(sub);
+        }
+    };
+    HeadlessDriver driver(s);
+    driver.step(1);
+    driver.keyDown(FlxKey::ENTER);
+    driver.step(3);
+    EXPECT_EQ(seenBySub, (std::vector<bool>{false, false}));
 }
 
 TEST_F(StateTest, PersistentUpdateAndDrawDecideWhatRunsBeneath)
@@ -115,7 +136,7 @@ TEST_F(StateTest, OpeningTwiceBeforeTheSwapKeepsTheLaterOne)
     s->openSubState(second);
     eventLog().clear();
     driver.step(1);
-    EXPECT_EQ(eventLog(), (std::vector<std::string>{"p.update", "second.create", "second.update"}));
+    EXPECT_EQ(eventLog(), (std::vector<std::string>{"p.update", "second.create"}));
     EXPECT_EQ(s->subState, second);
 }
 
@@ -165,6 +186,21 @@ TEST_F(StateTest, OutTransitionDelaysTheSwitchAndTheInTransitionPlaysOnCreate)
     driver.run(0.03);
     ASSERT_NE(driver.state(), a);
     EXPECT_EQ(static_cast<FadeState*>(driver.state())->name, "c");
+}
+
+TEST_F(StateTest, ASubStateOpenedOverTheOutTransitionDoesNotLoseTheSwitch)
+{
+    HeadlessDriver::Options options;
+    options.transitions = true;
+    FlxTransitionableState::skipNextTransIn = true;
+    auto* a = new FadeState("a");
+    HeadlessDriver driver(a, options);
+    driver.step(1);
+    FlxG::switchState(new FadeState("b"));
+    driver.step(2);
+    a->openSubState(new LogSubState("late"));
+    driver.step(2);
+    EXPECT_EQ(static_cast<FadeState*>(driver.state())->name, "b");
 }
 
 TEST_F(StateTest, SkipFlagsAreUsedUpByOneSwitchAndDisabledTransitionsSwitchAtOnce)

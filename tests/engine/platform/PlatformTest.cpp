@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -80,6 +81,16 @@ TEST(Sys, FatalErrorIsReportedAndGivesMinusOneAfterTheExitHooks)
     EXPECT_TRUE(capture.contains("Error: null"));
 }
 
+TEST(SysDeathTest, ExitRunsTheHooksWithTheCode)
+{
+    EXPECT_EXIT(
+        {
+            Sys::addExitHook([](int code) { std::fprintf(stderr, "hook saw %d\n", code); });
+            Sys::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "hook saw 3");
+}
+
 TEST(Window, HeadlessWindowKeepsWhatItIsGiven)
 {
     HeadlessDriver driver;
@@ -117,6 +128,45 @@ TEST(SdlBackend, OpensAnOffscreenWindowWithGL)
     std::vector<BackendEvent> events;
     backend->pollEvents(events);
     backend->swapWindow();
+}
+
+}  // namespace
+
+#include "core/FlxGame.h"
+#include "core/FlxState.h"
+
+namespace {
+
+// The whole loop on the real backend: window, GL renderer, events, pacing, quit.
+TEST(SdlBackend, RunsTheFrameLoopInAnOffscreenWindow)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const char* argv[] = {"Brindlewave", "--window-width=640", "--window-height=360"};
+    TraceCapture quiet;
+    auto backend = openPlatformWindow(3, argv);
+    if (!backend->hasGL()) GTEST_SKIP() << "no offscreen GL here";
+    int w = 0, h = 0;
+    backend->getWindowSize(w, h);
+    EXPECT_EQ(w, 640);
+    struct Quitter : FlxState
+    {
+        int updates = 0;
+        void update(double elapsed) override
+        {
+            FlxState::update(elapsed);
+            if (++updates == 5) FlxG::game->requestQuit(7);
+        }
+    };
+    auto* state = new Quitter();
+    int code = 0;
+    {
+        FlxGame game(1280, 720, state, 1, 120, 240, true, false, backend.get());
+        code = game.run();
+        EXPECT_EQ(state->updates, 5);
+    }
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(FlxG::backend, nullptr);
 }
 
 }  // namespace
