@@ -1,5 +1,7 @@
 #include "core/FlxGame.h"
 
+#include "graphics/FPS.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -135,6 +137,7 @@ void FlxGame::draw()
     FlxG::cameras.beginDraw();
     if (current) current->draw();
     FlxG::cameras.endDraw();
+    FlxG::sound.soundTray.draw();
     FlxRenderer::endFrame();
 }
 
@@ -229,6 +232,8 @@ void FlxGame::frame(double realDelta)
         step(std::min(realDelta, FlxG::maxElapsed));
     }
     draw();
+    // The counter counts drawn frames, on the same clock as the game (virtual when headless).
+    FPS::tickAll(realDelta);
     platform->swapWindow();
 }
 

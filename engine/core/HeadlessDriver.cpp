@@ -100,8 +100,10 @@ HeadlessDriver::~HeadlessDriver()
     FlxG::window.onFocusOut.removeAll();
     FlxG::keys.reset();
     FlxG::mouse.reset();
-    FlxG::gamepads.reset();
+    FlxG::gamepads.clear();
     FlxG::sound.destroySounds(true);
+    // The next test starts with the engine's unbound, memory-only slot.
+    FlxG::save.close();
     FlxTweenManager::globalManager().clear();
     FlxTimerManager::globalManager().clear();
     FlxG::fixedTimestep = true;

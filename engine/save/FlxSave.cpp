@@ -1,5 +1,7 @@
 #include "save/FlxSave.h"
 
+#include "core/Sys.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -150,7 +152,12 @@ bool FlxSave::bind(std::string_view newName, std::string_view newPath)
         return false;
     }
 
-    static bool exitHook = [] { return std::atexit(flushAtExit) == 0; }();
+    // Sys::exit ends the process without running atexit handlers, so the slots are written from
+    // an exit hook too; a normal return from main still runs the atexit one.
+    static bool exitHook = [] {
+        Sys::addExitHook([](int) { flushAll(); });
+        return std::atexit(flushAtExit) == 0;
+    }();
     (void)exitHook;
 
     bound = true;
