@@ -7,7 +7,8 @@
 
 FlxCameraFrontEnd::~FlxCameraFrontEnd()
 {
-    for (FlxCamera* c : list) delete c;
+    // Only FlxG's front-end exists, and it goes at process exit, when FlxCamera::defaultCameras
+    // (which a camera's destructor edits) may be gone already: the cameras are left to the OS.
     list.clear();
 }
 

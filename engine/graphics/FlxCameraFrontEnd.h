@@ -5,7 +5,8 @@
 class FlxCamera;
 
 // FlxG.cameras: the cameras drawn each frame, in order (later ones over earlier ones).
-// The list owns its cameras: `reset` and `remove` (with destroy) delete them.
+// The list owns its cameras: `reset` and `remove` (with destroy) delete them; those still listed
+// at process exit are not deleted.
 class FlxCameraFrontEnd
 {
 public:
