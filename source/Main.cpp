@@ -3,6 +3,8 @@
 #include "Caching.h"
 #include "Discord.h"
 #include "ManifestResources.h"
+#include "SongScreenLinks.h"
+#include "TitleState.h"
 #include "core/FlxG.h"
 #include "core/FlxGame.h"
 #include "core/Sys.h"
@@ -30,6 +32,12 @@ void Main::setupGame(int stageWidth, int stageHeight, Backend* backend)
         gameWidth = fit.gameWidth;
         gameHeight = fit.gameHeight;
     }
+    // The song screens open through the play state's hooks; until the menus are built, leaving a
+    // song goes back to the title.
+    SongScreenLinks::install();
+    for (auto* hook : {&SongScreenLinks::newStoryMenu, &SongScreenLinks::newFreeplay, &SongScreenLinks::newMainMenu})
+        if (!*hook)
+            *hook = [] { return static_cast<FlxState*>(new TitleState); };
     game = std::make_unique<FlxGame>(gameWidth, gameHeight, new Caching, zoom, framerate, framerate, skipSplash,
                                      startFullscreen, backend);
     DiscordClient::initialize();

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "Conductor.h"
+#include "Highscore.h"
+#include "ManifestResources.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "PlayStateChangeables.h"
+#include "PlayerSettings.h"
+#include "Replay.h"
+#include "Song.h"
+#include "SongScreenLinks.h"
+#include "VellocEngineData.h"
+#include "assets/Assets.h"
+#include "core/FlxG.h"
+#include "core/FlxSubState.h"
+#include "core/HeadlessDriver.h"
+#include "core/Log.h"
+
+// Whole songs of the generated content, played to their end by the real play state.
+namespace {
+
+struct GeneratedSongsTest : ::testing::Test
+{
+    TempCwd cwd;
+    bool died = false;
+    bool ended = false;
+
+    void SetUp() override
+    {
+        const std::string root = std::string(BW_CONTENT_DIR) + "/";
+        if (!std::filesystem::exists(root + "manifest/songs.json") ||
+            !std::filesystem::exists(root + "assets/songs/tutorial/Inst.ogg"))
+            GTEST_SKIP() << "no generated content at " << root;
+        ManifestResources::init(root);
+        ManifestResources::preload();
+        Paths::currentLevel.reset();
+        Conductor::reset();
+        FlxSave::setDataDirectory((cwd.path() / "save").string());
+        FlxG::save.bind("tunewick", "quillfern");
+        FlxG::save.data.clear();
+        VellocEngineData::initSave();
+        FlxG::save.data.set("accuracyMod", 0);
+        FlxG::save.data.set("scoreScreen", false);
+        PlayerSettings::reset();
+        PlayState::isStoryMode = false;
+        PlayState::loadRep = false;
+        PlayState::songOffset = 0;
+        PlayState::newGameOverSubstate = [this](double, double) {
+            died = true;
+            return new FlxSubState();
+        };
+        SongScreenLinks::newFreeplay = [this] {
+            ended = true;
+            return new FlxState();
+        };
+    }
+
+    void TearDown() override
+    {
+        PlayState::newGameOverSubstate = nullptr;
+        SongScreenLinks::newFreeplay = nullptr;
+        PlayState::SONG = Dynamic();
+        PlayState::rep.reset();
+        PlayStateChangeables::botPlay = false;
+        PlayerSettings::reset();
+        FlxG::save.data.clear();
+        Conductor::reset();
+        Assets::init();
+    }
+
+    void play(const std::string& id)
+    {
+        TraceCapture quiet;
+        PlayState::SONG = Song::loadFromJson(id, id);
+        HeadlessDriver driver(new PlayState());
+        for (int i = 0; i < 400 * 120 && !died && !ended; ++i) driver.step(1);
+    }
+};
+
+TEST_F(GeneratedSongsTest, BotPlayGetsOnlySicks)
+{
+    FlxG::save.data.set("botplay", true);
+    play("tutorial");
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(died);
+    EXPECT_GT(PlayState::sicks, 10);
+    EXPECT_EQ(PlayState::goods + PlayState::bads + PlayState::shits + PlayState::misses, 0);
+    ASSERT_TRUE(PlayState::rep);
+    EXPECT_NE(PlayState::rep->path, "na");  // the replay was written
+}
+
+TEST_F(GeneratedSongsTest, MissingEverythingDies)
+{
+    play("solvenne");
+    EXPECT_TRUE(died);
+    EXPECT_FALSE(ended);
+    EXPECT_GT(PlayState::misses, 5);
+}
+
+}  // namespace

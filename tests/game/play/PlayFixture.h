@@ -1,0 +1,154 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Conductor.h"
+#include "Controls.h"
+#include "Highscore.h"
+#include "Paths.h"
+#include "PlayState.h"
+#include "PlayStateChangeables.h"
+#include "PlayerSettings.h"
+#include "Replay.h"
+#include "Song.h"
+#include "SongScreenLinks.h"
+#include "VellocEngineData.h"
+#include "assets/AssetManifest.h"
+#include "assets/Assets.h"
+#include "core/FlxG.h"
+#include "core/FlxSubState.h"
+#include "core/HeadlessDriver.h"
+#include "engine/audio/TestAudio.h"
+
+// A temporary game root holding the fixture chart's instrumental (silence of `songSeconds`), a
+// bound save slot with the default settings, and a play state driven by the headless driver.
+struct PlayFixture : ::testing::Test
+{
+    static constexpr int A = 65, S = 83, W = 87, D = 68;  // default lane binds
+    static constexpr double songSeconds = 6.5;
+
+    TempCwd cwd;
+    std::unique_ptr<HeadlessDriver> driver;
+    std::map<std::string, AssetManifest> libraries;
+    int gameOvers = 0;
+    int menus = 0;
+
+    void SetUp() override
+    {
+        Assets::init(cwd.path().string() + "/");
+        Paths::currentLevel.reset();
+        Conductor::reset();
+        FlxSave::setDataDirectory((cwd.path() / "save").string());
+        FlxG::save.bind("tunewick", "quillfern");
+        FlxG::save.data.clear();
+        VellocEngineData::initSave();
+        FlxG::save.data.set("accuracyMod", 0);
+        Highscore::songScores = Dynamic::record();
+        Highscore::songCombos = Dynamic::record();
+        PlayerSettings::reset();
+        resetStatics();
+        PlayState::SONG = chart();
+
+        const int rate = 22050;
+        std::vector<float> silence(size_t(songSeconds * rate), 0.0f);
+        addFile("songs", "assets/songs/play-fixture/Inst.ogg", testaudio::encodeOgg(silence, 1, rate));
+
+        PlayState::newGameOverSubstate = [this](double, double) {
+            ++gameOvers;
+            return new FlxSubState();
+        };
+        SongScreenLinks::newFreeplay = [this] {
+            ++menus;
+            return new FlxState();
+        };
+    }
+
+    void TearDown() override
+    {
+        driver.reset();
+        PlayState::newGameOverSubstate = nullptr;
+        SongScreenLinks::newFreeplay = nullptr;
+        resetStatics();
+        PlayerSettings::reset();
+        FlxG::save.data.clear();
+        Conductor::reset();
+        Assets::init();
+    }
+
+    static void resetStatics()
+    {
+        PlayState::SONG = Dynamic();
+        PlayState::isStoryMode = false;
+        PlayState::storyPlaylist.clear();
+        PlayState::storyDifficulty = 1;
+        PlayState::loadRep = false;
+        PlayState::rep.reset();
+        PlayState::songOffset = 0;
+        PlayState::curStage.clear();
+        PlayState::sectionStart = false;
+        PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = PlayState::misses = 0;
+        PlayStateChangeables::botPlay = false;
+        PlayStateChangeables::scrollSpeed = 1;
+        PlayStateChangeables::useDownscroll = false;
+    }
+
+    static Dynamic chart()
+    {
+        std::ifstream in(std::string(BW_FIXTURES_DIR) + "/play/chart.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return Song::parseChartText(text.str(), "chart.json");
+    }
+
+    void addFile(const std::string& library, const std::string& id, const std::vector<uint8_t>& bytes)
+    {
+        std::filesystem::path file = cwd.path() / id;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+        AssetManifest& m = libraries[library];
+        m.name = library;
+        m.assets.push_back({id, id, Assets::typeForPath(id), -1});
+        Assets::addLibrary(m);
+    }
+
+    void start()
+    {
+        driver = std::make_unique<HeadlessDriver>(new PlayState());
+        driver->step(1);
+        PlayerSettings::init();
+        PlayerSettings::player1->controls.loadKeyBinds();
+    }
+
+    PlayState* play() const { return dynamic_cast<PlayState*>(driver->state()); }
+
+    // Runs frames until the song clock is within half a frame of `ms`.
+    void runTo(double ms)
+    {
+        for (int guard = 0; guard < 20000 && Conductor::songPosition < ms - 4.2; ++guard) driver->step(1);
+    }
+
+    void tap(int key, double at)
+    {
+        runTo(at);
+        driver->keyDown(key);
+        driver->step(1);
+        driver->keyUp(key);
+        driver->step(1);
+    }
+
+    // Runs until the state is no longer the play state (or `seconds` of frames pass).
+    void runToEnd(double seconds = 12)
+    {
+        for (int i = 0; i < int(seconds * 120) && play(); ++i) driver->step(1);
+    }
+};

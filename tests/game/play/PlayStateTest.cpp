@@ -1,0 +1,479 @@
+#include "Note.h"
+#include "PlayFixture.h"
+#include "Boyfriend.h"
+#include "core/FlxTimer.h"
+#include "core/Log.h"
+#include "util/FileSystem.h"
+
+namespace {
+
+struct PlayStateTest : PlayFixture
+{
+    // Notes of the fixture, in time order, with their hold pieces.
+    std::vector<double> unspawnedTimes() const
+    {
+        std::vector<double> out;
+        for (Note* n : play()->notes->members)
+            if (n) out.push_back(n->strumTime);
+        for (Note* n : play()->unspawnNotes) out.push_back(n->strumTime);
+        return out;
+    }
+};
+
+TEST_F(PlayStateTest, FreshStateDefaultsAndByNameAccess)
+{
+    PlayState fresh;
+    EXPECT_EQ(fresh.health, 1.0);
+    EXPECT_EQ(fresh.maxhealth, 2.0);
+    EXPECT_EQ(fresh.defaultCamZoom, 1.05);
+    EXPECT_EQ(fresh.gfSpeed, 1);
+    EXPECT_EQ(fresh.idleBeat, 2);
+    EXPECT_EQ(fresh.hearts, 3);
+    EXPECT_TRUE(fresh.canPause && fresh.talking && fresh.fastCarCanDrive && fresh.fc);
+    EXPECT_FALSE(fresh.paused || fresh.songStarted || fresh.generatedMusic || fresh.camZooming);
+    EXPECT_EQ(PlayState::daPixelZoom, 6.0);
+
+    Dynamic v;
+    ASSERT_TRUE(fresh.setProperty("health", 0.5));
+    EXPECT_EQ(fresh.health, 0.5);
+    ASSERT_TRUE(fresh.getProperty("dataSuffix", v));
+    EXPECT_EQ(v.at(2).asString(), "UP");
+    ASSERT_TRUE(fresh.setProperty("storyWeek", 3));  // a static, reached by name
+    EXPECT_EQ(PlayState::storyWeek, 3);
+    PlayState::storyWeek = 0;
+    EXPECT_FALSE(fresh.getProperty("notAMember", v));
+    ASSERT_TRUE(fresh.callMethod("NearlyEquals", {Dynamic(1.0), Dynamic(10.96)}, v));
+    EXPECT_FALSE(v.asBool());
+    Note a(5, 0), b(5, 1), c(7, 0);
+    EXPECT_EQ(PlayState::sortByShit(&a, &b), 0);
+    EXPECT_EQ(PlayState::sortByShit(&a, &c), -1);
+}
+
+TEST_F(PlayStateTest, SongBuildSidesHoldsAndOffsetFile)
+{
+    PlayState::songOffset = 12;  // left by an earlier song
+    TraceCapture traces;
+    start();
+    // No offset file: the song gets no offset (not the last song's) and "0.offset" is made.
+    EXPECT_EQ(PlayState::songOffset, 0);
+    EXPECT_TRUE(FileSystem::exists("assets/data/play-fixture/0.offset"));
+
+    // 500 ms of hold at 125 ms a step: four pieces.
+    const std::vector<double> expected = {1000, 1500, 2000, 3000, 4000, 5000, 5125, 5250, 5375, 5500};
+    EXPECT_EQ(unspawnedTimes(), expected);
+    std::vector<Note*> all(play()->notes->members.begin(), play()->notes->members.end());
+    all.insert(all.end(), play()->unspawnNotes.begin(), play()->unspawnNotes.end());
+    Note* opponent = all[1];
+    EXPECT_FALSE(opponent->mustPress);
+    EXPECT_EQ(opponent->noteData, 0);
+    Note* head = all[5];
+    ASSERT_TRUE(head->isParent);
+    ASSERT_EQ(head->children.size(), 4u);
+    EXPECT_EQ(head->children[3]->spotInLine, 3);
+    EXPECT_EQ(head->children[0]->parent, head);
+    EXPECT_TRUE(head->children[2]->mustPress);
+
+    // The chart gains the health keys it lacked.
+    EXPECT_EQ(PlayState::SONG.get("opponentHealth").asInt(), 2);
+    EXPECT_EQ(PlayState::SONG.get("startingHealth").asInt(), 1);
+}
+
+TEST_F(PlayStateTest, OffsetFileNames)
+{
+    struct Case
+    {
+        const char* file;
+        double offset;
+        double firstNote;
+    };
+    const Case cases[] = {{"12.offset", 12, 1012}, {"abc.offset", 0, 1000}, {"-3.5.offset", -3.5, 996.5}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("assets/data/play-fixture");
+        std::filesystem::create_directories("assets/data/play-fixture");
+        FileSystem::createEmptyFile(std::string("assets/data/play-fixture/") + c.file);
+        PlayState::SONG = chart();
+        start();
+        EXPECT_EQ(PlayState::songOffset, c.offset) << c.file;
+        EXPECT_EQ(unspawnedTimes().front(), c.firstNote) << c.file;
+        driver.reset();
+    }
+}
+
+TEST_F(PlayStateTest, ScriptedRunIsJudgedAndItsReplayPlaysBackTheSame)
+{
+    FlxG::save.data.set("scoreScreen", false);
+    start();
+    ASSERT_TRUE(play()->startedCountdown);
+    EXPECT_LT(Conductor::songPosition, -Conductor::crochet * 4);
+    EXPECT_EQ(PlayState::playerStrums->length(), 4);
+    EXPECT_EQ(PlayState::strumLineNotes->length(), 8);
+
+    tap(A, 1000);        // on time: sick
+    tap(S, 2000 + 70);   // good
+    tap(W, 3000 - 110);  // bad
+    tap(D, 4000 + 150);  // shit
+    // The hold: pressed on time and held through its pieces.
+    runTo(5000);
+    driver->keyDown(A);
+    runTo(5700);
+    driver->keyUp(A);
+    driver->step(1);
+
+    PlayState* p = play();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PlayState::sicks, 2);
+    EXPECT_EQ(PlayState::goods, 1);
+    EXPECT_EQ(PlayState::bads, 1);
+    EXPECT_EQ(PlayState::shits, 1);
+    EXPECT_EQ(PlayState::misses, 1);  // a "shit" breaks the combo
+    EXPECT_EQ(p->songScore, 350 + 200 + 0 - 300 + 350);
+    EXPECT_NEAR(p->health, 1 + 0.05 + 0.02 - 0.03 - 0.06 + 0.05, 1e-9);
+    EXPECT_EQ(p->totalPlayed, 9);
+    EXPECT_NEAR(p->accuracy, (1 + 0.75 + 0.5 - 1 + 1 + 4) / 9 * 100, 1e-9);
+    const int score = p->songScore;
+    const double accuracy = p->accuracy;
+    const double health = p->health;
+    ASSERT_EQ(p->saveJudge.size(), 9u);
+    EXPECT_EQ(p->replayAna.anaArray.size(), 5u);
+
+    runToEnd();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(Highscore::getScore("Play-Fixture", 1), score);
+    ASSERT_TRUE(PlayState::rep);
+    const std::string replayFile = PlayState::rep->path;
+    ASSERT_FALSE(replayFile.empty());
+    ASSERT_TRUE(FileSystem::exists(Replay::folder + replayFile));
+
+    // Played back: the same judgements through the automatic hits, and no new score saved.
+    driver.reset();
+    Highscore::setScore("Play-Fixture", 0);
+    PlayState::SONG = chart();
+    PlayState::rep = Replay::LoadReplay(replayFile);
+    ASSERT_TRUE(PlayState::rep->loaded);
+    PlayState::loadRep = true;
+    start();
+    runTo(5800);
+    p = play();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(PlayStateChangeables::botPlay);
+    EXPECT_EQ(PlayState::sicks, 2);
+    EXPECT_EQ(PlayState::goods, 1);
+    EXPECT_EQ(PlayState::bads, 1);
+    EXPECT_EQ(PlayState::shits, 1);
+    EXPECT_EQ(p->songScore, score);
+    EXPECT_DOUBLE_EQ(p->accuracy, accuracy);
+    EXPECT_NEAR(p->health, health, 1e-9);
+    runToEnd();
+    EXPECT_EQ(Highscore::getScore("Play-Fixture", 1), 0);
+    EXPECT_FALSE(PlayStateChangeables::botPlay);
+}
+
+TEST_F(PlayStateTest, BotPlayHitsEverythingSickAndSavesNoScore)
+{
+    FlxG::save.data.set("botplay", true);
+    FlxG::save.data.set("scoreScreen", false);
+    start();
+    runTo(5800);
+    PlayState* p = play();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PlayState::sicks, 5);
+    EXPECT_EQ(PlayState::goods + PlayState::bads + PlayState::shits + PlayState::misses, 0);
+    EXPECT_EQ(p->totalPlayed, 9);
+    EXPECT_DOUBLE_EQ(p->accuracy, 100);
+    runToEnd();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(Highscore::getScore("Play-Fixture", 1), 0);
+}
+
+TEST_F(PlayStateTest, MissedNotesCostHealthUntilTheGameOver)
+{
+    start();
+    runTo(3100);
+    PlayState* p = play();
+    // Two heads let pass; the opponent's note between them costs nothing.
+    EXPECT_EQ(PlayState::misses, 2);
+    EXPECT_NEAR(p->health, 1 - 0.1 - 0.1, 1e-9);
+    EXPECT_EQ(p->saveJudge.size(), 2u);
+    EXPECT_EQ(gameOvers, 0);
+
+    p->health = 0.05;
+    runTo(4400);
+    EXPECT_EQ(gameOvers, 1);
+    EXPECT_TRUE(p->paused);
+    EXPECT_TRUE(PlayState::boyfriend->stunned);
+}
+
+TEST_F(PlayStateTest, GhostPressesAndRepeats)
+{
+    FlxG::save.data.set("ghost", false);
+    start();
+    // Before the song starts an empty press costs nothing.
+    runTo(-100);
+    driver->keyDown(D);
+    driver->step(1);
+    driver->keyUp(D);
+    runTo(600);
+    PlayState* p = play();
+    EXPECT_EQ(PlayState::misses, 0);
+    // After it, a press on an empty lane is a miss (with no note to read a type from).
+    driver->keyDown(D);
+    driver->step(1);
+    EXPECT_EQ(PlayState::misses, 1);
+    EXPECT_NEAR(p->health, 0.9, 1e-9);
+    EXPECT_EQ(p->songScore, -10);
+    // Auto-repeat downs of a held key are dropped.
+    driver->keyDown(D, 0, true);
+    driver->step(1);
+    EXPECT_EQ(PlayState::misses, 1);
+    driver->keyUp(D);
+    driver->step(1);
+}
+
+TEST_F(PlayStateTest, PauseBeforeTheMusicStartsStillEndsTheSong)
+{
+    FlxG::save.data.set("scoreScreen", false);
+    start();
+    runTo(-20);
+    PlayState* p = play();
+    p->paused = true;
+    runTo(10);
+    ASSERT_TRUE(p->songStarted);
+    ASSERT_NE(FlxG::sound.music, nullptr);
+    EXPECT_FALSE(FlxG::sound.music->playing());
+    EXPECT_GT(FlxG::sound.music->length(), 6000);
+    p->paused = false;
+    p->resyncVocals();
+    runToEnd();
+    EXPECT_EQ(menus, 1);
+}
+
+TEST_F(PlayStateTest, ListenersGoWithTheState)
+{
+    start();
+    EXPECT_TRUE(FlxG::stage.hasEventListener("keyDown"));
+    FlxG::switchState(new FlxState());
+    driver->step(2);
+    EXPECT_FALSE(FlxG::stage.hasEventListener("keyDown"));
+    EXPECT_FALSE(FlxG::stage.hasEventListener("keyUp"));
+    EXPECT_EQ(PlayState::boyfriend, nullptr);
+    EXPECT_EQ(PlayState::playerStrums, nullptr);
+}
+
+TEST_F(PlayStateTest, ReplayJudgementMissingCountsAsMiss)
+{
+    PlayState::rep = std::make_shared<Replay>("none");
+    Dynamic notes = Dynamic::array();
+    Dynamic entry = Dynamic::array();
+    for (double v : {1000.0, 0.0, 0.0, 3.0}) entry.push(v);
+    notes.push(entry);
+    PlayState::rep->replay.set("songNotes", notes);
+    PlayState::rep->replay.set("songJudgements", Dynamic::array());
+    PlayState::loadRep = true;
+    start();
+    TraceCapture traces;
+    runTo(1010);
+    // The note is not scored from a missing judgement; it passes and is missed instead.
+    runTo(1300);
+    EXPECT_EQ(PlayState::sicks + PlayState::goods + PlayState::bads + PlayState::shits, 0);
+    EXPECT_EQ(PlayState::misses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct ScrollCase
+{
+    bool downscroll;
+};
+
+struct ScrollDirectionTest : PlayFixture, ::testing::WithParamInterface<ScrollCase>
+{
+};
+
+TEST_P(ScrollDirectionTest, NotesTravelToTheReceptorsAndHoldsAreClipped)
+{
+    FlxG::save.data.set("downscroll", GetParam().downscroll);
+    FlxG::save.data.set("botplay", true);
+    start();
+    runTo(4000 - 1000);
+    PlayState* p = play();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->strumLine->y, GetParam().downscroll ? 555 : 50);
+    Note* next = nullptr;
+    for (Note* n : p->notes->members)
+        if (n && n->alive && n->strumTime == 4000) next = n;
+    ASSERT_NE(next, nullptr);
+    const double receptorY = PlayState::playerStrums->members[3]->y;
+    const double distance = 0.45 * (4000 - Conductor::songPosition);
+    EXPECT_NEAR(next->y, receptorY + (GetParam().downscroll ? -distance : distance), 1e-6);
+
+    runTo(5200);
+    int clipped = 0;
+    for (Note* n : p->notes->members)
+        if (n && n->alive && n->isSustainNote && n->clipRect) ++clipped;
+    EXPECT_GT(clipped, 0);
+
+    runTo(5800);
+    EXPECT_EQ(PlayState::sicks, 5);
+    EXPECT_EQ(PlayState::misses, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ScrollDirectionTest, ::testing::Values(ScrollCase{false}, ScrollCase{true}));
+
+struct NoteTypesTest : PlayFixture
+{
+    void SetUp() override
+    {
+        PlayFixture::SetUp();
+        Dynamic& song = PlayState::SONG;
+        song.set("opponentHealth", 1.5);
+        Dynamic* sections = song.find("notes");
+        Dynamic first = sections->at(0).get("sectionNotes").at(0);
+        first.push("sanity");
+        Dynamic second = sections->at(1).get("sectionNotes").at(0);
+        second.push("nightmare");
+    }
+};
+
+TEST_F(NoteTypesTest, BotPlayTakesSanityAndLeavesNightmareAlone)
+{
+    FlxG::save.data.set("botplay", true);
+    start();
+    runTo(1100);
+    PlayState* p = play();
+    EXPECT_NEAR(p->maxhealth, 1.55, 1e-9);
+    const double health = p->health;
+    runTo(2400);
+    // The nightmare note passed unhit and cost nothing.
+    EXPECT_EQ(PlayState::misses, 0);
+    EXPECT_EQ(p->health, health);
+    EXPECT_EQ(gameOvers, 0);
+}
+
+TEST_F(NoteTypesTest, HittingANightmareNoteKills)
+{
+    start();
+    tap(S, 2000);
+    driver->step(2);
+    EXPECT_EQ(play()->maxhealth, 0);
+    EXPECT_EQ(gameOvers, 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct StoryTest : PlayFixture
+{
+    int storyMenus = 0;
+    std::vector<int> unlocked;
+    void SetUp() override
+    {
+        PlayFixture::SetUp();
+        SongScreenLinks::newStoryMenu = [this] {
+            ++storyMenus;
+            return new FlxState();
+        };
+        PlayState::unlockNextWeek = [this](int week) { unlocked.push_back(week); };
+        PlayState::isStoryMode = true;
+        PlayState::storyWeek = 1;
+        PlayState::storyPlaylist = {"Play Fixture"};
+        PlayState::campaignScore = 0;
+        FlxG::save.data.set("scoreScreen", false);
+    }
+    void TearDown() override
+    {
+        SongScreenLinks::newStoryMenu = nullptr;
+        PlayState::unlockNextWeek = nullptr;
+        PlayState::storyWeek = 0;
+        PlayState::campaignScore = 0;
+        PlayFixture::TearDown();
+    }
+    void addText(const std::string& id, const std::string& text)
+    {
+        addFile("default", id, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+};
+
+TEST_F(StoryTest, LastSongOfTheWeekSavesTheWeekAndReturnsToTheStoryMenu)
+{
+    start();
+    tap(A, 1000);
+    runToEnd();
+    EXPECT_EQ(storyMenus, 1);
+    EXPECT_TRUE(PlayState::storyPlaylist.empty());
+    EXPECT_EQ(PlayState::campaignScore, 350 - 40);  // one sick, four notes let pass
+    EXPECT_EQ(Highscore::getWeekScore(1, 1), 350 - 40);
+    EXPECT_EQ(unlocked, std::vector<int>{1});
+}
+
+TEST_F(StoryTest, MissingTranslatedDialogueFallsBackToEnglish)
+{
+    addText("assets/data/dialogueList.txt", "play-fixture");
+    addText("assets/data/play-fixture/dialogue.txt", ":bf:hello\n:dad:hi");
+    FlxG::save.data.set("vessaLanguage", "JAPANESE");
+    TraceCapture traces;
+    start();
+    PlayState* p = play();
+    EXPECT_TRUE(p->usesDialogue);
+    EXPECT_EQ(p->dialogue, (std::vector<std::string>{":bf:hello", ":dad:hi"}));
+    // Without a dialogue box the countdown starts at once.
+    EXPECT_TRUE(p->startedCountdown);
+}
+
+}  // namespace
+
+namespace {
+
+struct PauseTest : PlayFixture
+{
+    FlxSubState* pause = nullptr;
+    void SetUp() override
+    {
+        PlayFixture::SetUp();
+        PlayState::newPauseSubState = [this](double, double) { return pause = new FlxSubState(); };
+    }
+    void TearDown() override
+    {
+        PlayState::newPauseSubState = nullptr;
+        PlayFixture::TearDown();
+    }
+    void pressPause()
+    {
+        driver->keyDown(27);
+        driver->step(1);
+        driver->keyUp(27);
+        driver->step(1);
+    }
+};
+
+TEST_F(PauseTest, PauseFreezesMusicAndCountdownAndClosingResumes)
+{
+    start();
+    runTo(-1200);
+    pressPause();
+    PlayState* p = play();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(p->paused);
+    EXPECT_FALSE(p->startTimer->active);
+    const double frozen = Conductor::songPosition;
+    driver->step(30);
+    EXPECT_EQ(Conductor::songPosition, frozen);
+    pause->close();
+    driver->step(1);
+    EXPECT_FALSE(p->paused);
+    EXPECT_TRUE(p->startTimer->active);
+
+    runTo(1500);
+    pause = nullptr;
+    pressPause();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(FlxG::sound.music->playing());
+    pause->close();
+    driver->step(1);
+    EXPECT_TRUE(FlxG::sound.music->playing());
+    EXPECT_NEAR(Conductor::songPosition, FlxG::sound.music->time(), 20);
+}
+
+}  // namespace
