@@ -171,6 +171,9 @@ void glyphFrames(Atlas& a, const std::string& prefix, const std::string& ch, boo
     for (int f = 0; f < 3; ++f) {
         Canvas c(w, h);
         cairo_t* cr = c.cr();
+        // The same face and size as the probe that measured the glyph.
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, size);
         if (!ch.empty()) {
             cairo_translate(cr, w / 2.0, h / 2.0);
             cairo_rotate(cr, (f - 1) * 0.035);
