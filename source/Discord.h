@@ -77,7 +77,7 @@ public:
     // variable BRINDLEWAVE_DISCORD_APP_ID overrides it.
     static std::string applicationId();
     // Sent as the large image's text: the product title.
-    static inline const std::string productTitle = "Brindlewave";
+    static inline const std::string productTitle = "Brindlewave: Vessa Week";
 
     // Starts the presence thread and returns at once.
     static void initialize();

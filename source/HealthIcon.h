@@ -17,8 +17,8 @@ public:
 
     // Pixel-art ids drawn without smoothing: the player's and girlfriend's pixel forms and the
     // three pixel-stage opponents.
-    static inline const std::vector<std::string> pixelArtIds = {"bf-pixel", "gf-pixel", "pixelRival",
-                                                                "pixelRival-angry", "pixelSpirit"};
+    static inline const std::vector<std::string> pixelArtIds = {"bf-pixel", "gf-pixel", "pixelfoe",
+                                                                "pixelfoe-angry", "pixelfoe-spirit"};
 
     // The id the icon was built with; changeIcon leaves it alone so swapOldIcon can return to it.
     std::string char_ = "bf";

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "SongNames.h"
 #include "assets/Assets.h"
 
 class FlxGraphic;
@@ -24,7 +25,7 @@ public:
     static inline std::optional<std::string> currentLevel;
 
     // Song ids whose folder differs from the id (id -> folder). The rows belong to the song list.
-    static inline std::vector<std::pair<std::string, std::string>> songFolders;
+    static inline std::vector<std::pair<std::string, std::string>> songFolders = SongNames::songFolders;
 
     static void setCurrentLevel(std::string_view name);
     // With a library: only that library's path, untested. Without: the current week's library,
@@ -62,6 +63,6 @@ public:
                                                                bool isCharacter = false);
 
     // The two songs with alternate audio when Main::zeveVuro is set (ids in lower case).
-    static inline std::string alternateInstSong;
-    static inline std::string alternateVoicesSong;
+    static inline std::string alternateInstSong = SongNames::alternateInstSong;
+    static inline std::string alternateVoicesSong = SongNames::alternateVoicesSong;
 };

@@ -21,8 +21,8 @@ struct PathsTest : ::testing::Test
         Assets::init("./");
         Paths::currentLevel.reset();
         Main::zeveVuro = false;
-        Paths::alternateInstSong.clear();
-        Paths::songFolders.clear();
+        Paths::alternateInstSong = SongNames::alternateInstSong;
+        Paths::songFolders = SongNames::songFolders;
     }
     static void library(const std::string& name, std::vector<std::string> files)
     {
@@ -74,8 +74,8 @@ TEST_F(PathsTest, EveryForm)
     std::string random = Paths::soundRandom("GF_", 1, 4);
     EXPECT_TRUE(random >= "assets/sounds/GF_1.ogg" && random <= "assets/sounds/GF_4.ogg") << random;
 
-    Paths::songFolders = {{"two-words", "two"}};
-    EXPECT_EQ(Paths::inst("Two Words"), "songs:assets/songs/two/Inst.ogg");
+    EXPECT_EQ(Paths::inst("Kessar Run"), "songs:assets/songs/kessar/Inst.ogg");
+    EXPECT_EQ(Paths::voices("Old-Ember"), "songs:assets/songs/oldember/Voices.ogg");
     Paths::alternateInstSong = "my-song";
     EXPECT_EQ(Paths::inst("My-Song"), "songs:assets/songs/my-song/Inst.ogg");
     Main::zeveVuro = true;
