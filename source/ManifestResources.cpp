@@ -11,6 +11,10 @@ void ManifestResources::init(std::optional<std::string> configRootPath)
     Assets::init(rootPath);
     // The game's four fonts, then the engine's own two; a missing file is traced and skipped.
     Fonts::registerEmbeddedFonts();
+    // The families the screens ask for; the font files carry their own names.
+    Fonts::addAlias("VCR OSD Mono", "assets/fonts/vcr.ttf");
+    Fonts::addAlias("Pixel Arial 11 Bold", "assets/fonts/pixel.otf");
+    Fonts::addAlias("Bubblegum Sans", "assets/fonts/kgu-o.ttf");
     for (const std::string& name : libraries)
         Assets::registerLibraryPath(name, rootPath + "manifest/" + name + ".json");
     for (const std::string& name : libraries)

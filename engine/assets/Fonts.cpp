@@ -1,5 +1,6 @@
 #include "assets/Fonts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,8 @@ struct State
     std::string defaultFile;
     std::string defaultFamily;
     std::set<std::string> tracedUnknown;
+    std::vector<std::pair<std::string, std::string>> aliases;  // family asked for -> registered id
+    uint64_t memorySerial = 0;
     std::mutex mutex;
 };
 
@@ -32,12 +35,12 @@ const char* const kGameFonts[] = {"kgu-o.ttf", "pixel.otf", "rhp.ttf", "vcr.ttf"
 const char* const kEngineFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
 
-uint16_t be16(const std::vector<uint8_t>& d, size_t at)
+uint16_t be16(std::span<const uint8_t> d, size_t at)
 {
     return at + 2 <= d.size() ? uint16_t(d[at] << 8 | d[at + 1]) : 0;
 }
 
-uint32_t be32(const std::vector<uint8_t>& d, size_t at)
+uint32_t be32(std::span<const uint8_t> d, size_t at)
 {
     return at + 4 <= d.size() ? uint32_t(be16(d, at)) << 16 | be16(d, at + 2) : 0;
 }
@@ -94,7 +97,12 @@ std::string fileName(std::string_view path)
 
 }  // namespace
 
-std::string Fonts::familyName(const std::vector<uint8_t>& d)
+std::string Fonts::familyName(const std::vector<uint8_t>& fontData)
+{
+    return familyName(std::span<const uint8_t>(fontData));
+}
+
+std::string Fonts::familyName(std::span<const uint8_t> d)
 {
     uint32_t version = be32(d, 0);
     if (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */) return {};
@@ -170,11 +178,43 @@ bool Fonts::registerFont(const std::string& file, const std::string& id)
     return true;
 }
 
+bool Fonts::registerFontData(const uint8_t* bytes, size_t size, const std::string& id)
+{
+    std::span<const uint8_t> data(bytes, bytes ? size : 0);
+    std::string family = familyName(data);
+    if (family.empty()) {
+        trace("Cannot register font " + id + " from memory: no family name in the data");
+        return false;
+    }
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    // A serial keeps each registration's name apart, so text never opens stale bytes.
+    std::string file = "memory:" + id + "#" + std::to_string(++s.memorySerial);
+    s.fonts.push_back({family, file, id, data});
+    return true;
+}
+
+std::span<const uint8_t> Fonts::fontData(std::string_view file)
+{
+    if (!file.starts_with("memory:")) return {};
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    for (const auto& f : s.fonts)
+        if (f.file == file) return f.data;
+    return {};
+}
+
 int Fonts::registerEmbeddedFonts()
 {
     int n = 0;
     for (const char* f : kGameFonts) {
         std::string id = std::string("assets/fonts/") + f;
+        {
+            auto& s = state();
+            std::lock_guard lock(s.mutex);
+            if (std::any_of(s.fonts.begin(), s.fonts.end(), [&](const Entry& e) { return e.id == id && !e.data.empty(); }))
+                continue;
+        }
         std::string file = Assets::getPath(id);
         if (file.empty()) file = Assets::rootPath() + id;
         if (registerFont(file, id)) ++n;
@@ -197,6 +237,19 @@ void Fonts::reset()
     s.defaultFile.clear();
     s.defaultFamily.clear();
     s.tracedUnknown.clear();
+    s.aliases.clear();
+}
+
+void Fonts::addAlias(const std::string& family, const std::string& id)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    for (auto& [name, target] : s.aliases)
+        if (name == family) {
+            target = id;
+            return;
+        }
+    s.aliases.emplace_back(family, id);
 }
 
 std::string Fonts::resolve(std::string_view nameOrPath)
@@ -204,6 +257,11 @@ std::string Fonts::resolve(std::string_view nameOrPath)
     auto& s = state();
     {
         std::lock_guard lock(s.mutex);
+        // A family the game asks for by a name its file does not carry.
+        for (const auto& [family, id] : s.aliases)
+            if (family == nameOrPath)
+                for (const auto& f : s.fonts)
+                    if (f.id == id) return f.file;
         // Family names first (first registration wins), then ids and file names.
         for (const auto& f : s.fonts)
             if (f.family == nameOrPath) return f.file;

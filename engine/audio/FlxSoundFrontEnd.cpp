@@ -5,7 +5,10 @@
 
 #include "assets/Assets.h"
 #include "core/FlxG.h"
+#include "graphics/BitmapData.h"
+#include "graphics/FlxGraphic.h"
 #include "graphics/FlxRenderer.h"
+#include "graphics/FlxText.h"
 #include "input/FlxKey.h"
 #include "platform/Backend.h"
 
@@ -47,10 +50,14 @@ std::vector<FlxSound*> FlxSoundList::snapshot() const
 
 // ---- FlxSoundTray ----
 
+FlxSoundTray::FlxSoundTray() = default;
+FlxSoundTray::~FlxSoundTray() = default;
+
 void FlxSoundTray::show(double volume, bool muted)
 {
     bars = muted ? 0 : int(std::lround(std::clamp(volume, 0.0, 1.0) * 10));
     if (!active) return;
+    if (!visible) y = -panelHeight;
     visible = true;
     timeLeft = displayTime;
 }
@@ -58,35 +65,62 @@ void FlxSoundTray::show(double volume, bool muted)
 void FlxSoundTray::update(double elapsed)
 {
     if (!visible) return;
-    timeLeft -= elapsed;
-    if (timeLeft <= 0) {
-        timeLeft = 0;
+    if (timeLeft > 0) {
+        // Sliding in (or staying down) while the display time runs; what is left of the step
+        // after it runs out goes to sliding up (a small slack absorbs summed float steps).
+        y = std::min(0.0, y + elapsed * panelHeight / slideInTime);
+        double used = std::min(elapsed, timeLeft);
+        timeLeft -= used;
+        if (timeLeft < 1e-9) timeLeft = 0;
+        elapsed -= used;
+        if (timeLeft > 0 || elapsed <= 0) return;
+    }
+    y -= elapsed * panelHeight / slideOutTime;
+    if (y <= -panelHeight) {
+        y = -panelHeight;
         visible = false;
     }
 }
 
 void FlxSoundTray::draw() const
 {
-    if (!visible) return;
+    if (!visible || y <= -panelHeight) return;
     const double unit = std::max(1.0, FlxRenderer::drawableHeight() / 720.0);
-    const double width = 80 * unit, height = 30 * unit;
+    const double width = panelWidth * unit, height = panelHeight * unit;
     const double left = (FlxRenderer::drawableWidth() - width) / 2;
-    auto rect = [](double x, double y, double w, double h, uint32_t rgb, double alpha) {
+    const double top = y * unit;
+    auto rect = [](double x, double ry, double w, double h, uint32_t rgb, double alpha) {
         DrawQuad q;
         q.srcWidth = w;
         q.srcHeight = h;
-        q.transform.translate(x, y);
+        q.transform.translate(x, ry);
         q.setTint(rgb);
         q.alpha = alpha;
         FlxRenderer::drawOverlay(q);
     };
-    rect(left, 0, width, height, 0x000000, 0.5);
+    rect(left, top, width, height, 0x000000, 0.5);
     for (int i = 0; i < 10; ++i) {
         double barHeight = (i + 1) * 2 * unit;
         double x = left + (10 + i * 6) * unit;
-        double y = height - 6 * unit - barHeight;
-        rect(x, y, 4 * unit, barHeight, 0xFFFFFF, i < bars ? 1.0 : 0.5);
+        double barY = top + 24 * unit - barHeight;
+        rect(x, barY, 4 * unit, barHeight, 0xFFFFFF, i < bars ? 1.0 : 0.5);
     }
+    if (label.empty()) return;
+    int size = int(std::lround(10 * unit));
+    if (!labelGraphic || size != labelSize) {
+        FlxPoint extent = FlxText::measureString(label, "", size);
+        int w = std::max(1, int(std::ceil(extent.x))), h = std::max(1, int(std::ceil(extent.y)));
+        auto bmp = std::make_shared<BitmapData>(w, h, true, 0x00000000);
+        FlxText::drawString(*bmp, 0, 0, label, "", size, 0xFFFFFFFF);
+        labelGraphic = std::make_unique<FlxGraphic>("volume tray label", std::move(bmp));
+        labelSize = size;
+    }
+    DrawQuad q;
+    q.graphic = labelGraphic.get();
+    q.srcWidth = labelGraphic->width();
+    q.srcHeight = labelGraphic->height();
+    q.transform.translate(std::round(left + (width - q.srcWidth) / 2), std::round(top + 26 * unit));
+    FlxRenderer::drawOverlay(q);
 }
 
 // ---- FlxSoundFrontEnd ----

@@ -10,6 +10,7 @@
 #include "audio/FlxSound.h"
 
 class Backend;
+class FlxGraphic;
 
 // The sounds FlxG.sound updates. It owns the sounds it holds: they are destroyed and deleted at
 // a state switch unless persistent, and when destroyed (an autoDestroy sound that ended) they
@@ -37,23 +38,41 @@ private:
     std::vector<std::unique_ptr<FlxSound>> members;
 };
 
-// What the volume tray shows: the master volume, for a second after each change.
+// What the volume tray shows: the master volume, for a second after each change. It slides
+// down from above the top edge, stays while changes keep coming and for `displayTime` after the
+// last one, then slides back up and hides.
 struct FlxSoundTray
 {
+    FlxSoundTray();
+    ~FlxSoundTray();
+    FlxSoundTray(const FlxSoundTray&) = delete;
+    FlxSoundTray& operator=(const FlxSoundTray&) = delete;
+
+    static constexpr double panelWidth = 80, panelHeight = 40;  // at a 720-pixel-high window
+    static constexpr double slideInTime = 0.1, slideOutTime = 0.25;
+
     bool visible = false;
     bool active = true;
     // Bars lit out of 10 (0 while muted).
     int bars = 10;
-    // Seconds the tray stays up after a change.
+    // Seconds the tray stays down after a change.
     double displayTime = 1.0;
     double timeLeft = 0;
+    // The panel's top in unscaled pixels: 0 down, -panelHeight hidden above the window.
+    double y = -panelHeight;
+    std::string label = "VOLUME";
 
     void show(double volume, bool muted);
     void update(double elapsed);
     // While visible: a dark panel at the top centre of the window with ten rising bars, the lit
-    // ones white, scaled with the window height. Drawn over everything, between the renderer's
-    // beginFrame and endFrame.
+    // ones white, and the label under them, scaled with the window height. Drawn over
+    // everything, between the renderer's beginFrame and endFrame.
     void draw() const;
+
+private:
+    // The label drawn at the current scale, redrawn when the scale changes.
+    mutable std::unique_ptr<FlxGraphic> labelGraphic;
+    mutable int labelSize = 0;
 };
 
 // FlxG.sound: the music, the sound list, the master volume and mute with their keys and tray,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     // Releases what the object holds and empties every FlxWeak to it. Idempotent.
     virtual void destroy();
     bool isDestroyed() const { return !life; }
+    // For searches that reach into groups: a group calls fn on each existing member, in order,
+    // until it returns true; anything else has no members and gives false.
+    virtual bool anyMember(const std::function<bool(const FlxBasic&)>&) const { return false; }
 
     static const ReflectTable& classTable();
     const ReflectTable& reflectTable() const override { return classTable(); }

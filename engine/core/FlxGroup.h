@@ -187,6 +187,14 @@ public:
         }
         if (own) FlxCamera::defaultCameras = std::move(saved);
     }
+    bool anyMember(const std::function<bool(const FlxBasic&)>& fn) const override
+    {
+        for (size_t i = 0; i < members.size(); ++i) {
+            const T* m = members[i];
+            if (m && m->exists && fn(*m)) return true;
+        }
+        return false;
+    }
     void kill() override
     {
         for (T* m : members)

@@ -50,6 +50,44 @@ FlxPoint FlxObject::getScreenPosition(const FlxCamera* camera) const
     return {x - camera->scroll.x * scrollFactor.x, y - camera->scroll.y * scrollFactor.y};
 }
 
+namespace
+{
+const FlxCamera* cameraFor(const FlxObject& o, const FlxCamera* camera)
+{
+    if (camera) return camera;
+    if (!o.cameras.empty()) return o.cameras.front();
+    if (!FlxCamera::defaultCameras.empty()) return FlxCamera::defaultCameras.front();
+    return FlxG::camera;
+}
+}  // namespace
+
+bool FlxObject::overlaps(const FlxObject& other, bool inScreenSpace, const FlxCamera* camera) const
+{
+    if (!exists || !other.exists) return false;
+    FlxPoint a{x, y}, b{other.x, other.y};
+    if (inScreenSpace) {
+        const FlxCamera* cam = cameraFor(*this, camera);
+        a = getScreenPosition(cam);
+        b = other.getScreenPosition(cam);
+    }
+    return b.x < a.x + width && a.x < b.x + other.width && b.y < a.y + height && a.y < b.y + other.height;
+}
+
+bool FlxObject::overlaps(const FlxBasic& objectOrGroup, bool inScreenSpace, const FlxCamera* camera) const
+{
+    if (const auto* o = dynamic_cast<const FlxObject*>(&objectOrGroup)) return overlaps(*o, inScreenSpace, camera);
+    if (!exists || !objectOrGroup.exists) return false;
+    return objectOrGroup.anyMember([&](const FlxBasic& m) { return overlaps(m, inScreenSpace, camera); });
+}
+
+bool FlxObject::overlapsPoint(const FlxPoint& point, bool inScreenSpace, const FlxCamera* camera) const
+{
+    if (!exists) return false;
+    FlxPoint at{x, y};
+    if (inScreenSpace) at = getScreenPosition(cameraFor(*this, camera));
+    return point.x >= at.x && point.x < at.x + width && point.y >= at.y && point.y < at.y + height;
+}
+
 const ReflectTable& FlxObject::classTable()
 {
     static const ReflectTable table = [] {

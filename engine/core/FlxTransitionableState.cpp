@@ -6,6 +6,8 @@
 #include "core/FlxG.h"
 #include "core/FlxGame.h"
 #include "graphics/FlxCamera.h"
+#include "graphics/FlxGraphic.h"
+#include "graphics/GraphicTransTileDiamond.h"
 #include "graphics/FlxRenderer.h"
 
 FlxTransitionSubState::FlxTransitionSubState(const TransitionData& data, bool isIn, std::function<void()> onFinish)
@@ -20,9 +22,8 @@ void FlxTransitionSubState::create()
     // Its own camera above every other one, so the sweep covers whatever the state draws.
     auto* cam = new FlxCamera();
     cam->bgColor = 0x00000000;
-    FlxG::cameras.add(cam);
     // Only the overlay draws on it.
-    std::erase(FlxCamera::defaultCameras, cam);
+    FlxG::cameras.add(cam, false);
     camera = cam;
     cameraToken = cam->lifeToken();
     cameras = {cam};
@@ -32,6 +33,32 @@ double FlxTransitionSubState::progress() const
 {
     if (transition.duration <= 0) return 1;
     return std::clamp(time / transition.duration, 0.0, 1.0);
+}
+
+std::vector<FlxTransitionSubState::Tile> FlxTransitionSubState::tiles() const
+{
+    const TransitionRegion& r = transition.region;
+    double tw = std::max(1, transition.tileData.width), th = std::max(1, transition.tileData.height);
+    int cols = std::max(0, int(std::ceil(r.width / tw))), rows = std::max(0, int(std::ceil(r.height / th)));
+    double dx = transition.direction.x, dy = transition.direction.y;
+    // Each cell's place along the direction, 0 (first) .. 1 (last).
+    auto order = [&](int c, int row) {
+        double u = cols > 1 ? double(c) / (cols - 1) : 0, v = rows > 1 ? double(row) / (rows - 1) : 0;
+        double along = 0, span = 0;
+        if (dx != 0) along += dx > 0 ? u : 1 - u, span += 1;
+        if (dy != 0) along += dy > 0 ? v : 1 - v, span += 1;
+        return span > 0 ? along / span : 0.0;
+    };
+    const double stagger = 0.5;
+    double p = progress();
+    std::vector<Tile> out;
+    out.reserve(size_t(cols) * size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < cols; ++c) {
+            double local = std::clamp((p - stagger * order(c, row)) / (1 - stagger), 0.0, 1.0);
+            out.push_back({r.x + c * tw, r.y + row * th, tw, th, in ? 1 - local : local});
+        }
+    return out;
 }
 
 void FlxTransitionSubState::update(double elapsed)
@@ -67,6 +94,31 @@ void FlxTransitionSubState::draw()
         q.transform = FlxMatrix(x1 - x0, 0, 0, y1 - y0, x0, y0);
         FlxRenderer::drawQuad(q);
     };
+    if (transition.type == "tiles") {
+        FlxGraphic* sheet = transition.tileData.asset;
+        if (!sheet) sheet = GraphicTransTileDiamond::graphic();
+        int tw = std::max(1, transition.tileData.width), th = std::max(1, transition.tileData.height);
+        int frames = sheet ? std::max(1, sheet->width() / tw) : 0;
+        for (const Tile& t : tiles()) {
+            int frame = GraphicTransTileDiamond::frameFor(t.coverage, frames);
+            if (frame < 0) continue;
+            if (t.coverage >= 1 || !sheet) {
+                quad(t.x, t.y, t.x + t.width, t.y + t.height, 1);
+                continue;
+            }
+            DrawQuad q;
+            q.camera = cam;
+            q.graphic = sheet;
+            q.srcX = frame * tw;
+            q.srcWidth = tw;
+            q.srcHeight = th;
+            q.setTint(transition.color);
+            q.alpha = (transition.color >> 24) / 255.0;
+            q.transform = FlxMatrix(t.width / tw, 0, 0, t.height / th, t.x, t.y);
+            FlxRenderer::drawQuad(q);
+        }
+        return;
+    }
     double dx = transition.direction.x, dy = transition.direction.y;
     if (dx == 0 && dy == 0) {
         quad(r.x, r.y, r.x + r.width, r.y + r.height, in ? 1 - p : p);

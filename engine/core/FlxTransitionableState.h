@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/FlxState.h"
 #include "core/FlxSubState.h"
@@ -22,8 +23,9 @@ struct TransitionRegion
     double x = 0, y = 0, width = 0, height = 0;
 };
 
-// How a state enters or leaves: "fade" (or "tiles", drawn the same way here), a colour, a
-// duration in seconds, the direction the edge sweeps in, and the region it covers in game pixels.
+// How a state enters or leaves: "fade" (a soft-edged band) or "tiles" (a grid of tiles, each
+// growing from its centre or shrinking into it), a colour, a duration in seconds, the direction
+// the change sweeps in, and the region it covers in game pixels.
 struct TransitionData
 {
     std::string type = "fade";
@@ -43,8 +45,9 @@ struct TransitionData
 };
 
 // The overlay that plays a transition: a sub-state on a camera of its own above every other,
-// sweeping a colour band with a soft edge over the region. `in` uncovers the screen, `out`
-// covers it. Its progress runs on the elapsed time of its own updates, so it plays while the
+// sweeping a colour band with a soft edge over the region ("fade"), or covering it with tiles
+// ("tiles": the tile graphic's frames, the engine's diamond when it has none). `in` uncovers
+// the screen, `out` covers it. Its progress runs on the elapsed time of its own updates, so it plays while the
 // state beneath is held.
 class FlxTransitionSubState : public FlxSubState
 {
@@ -57,6 +60,16 @@ public:
     void destroy() override;
 
     double progress() const;  // 0..1
+
+    // One cell of the "tiles" type: its place in game pixels and how much of it is covered
+    // (0..1). Cells are tileData-sized, row by row from the region's top-left corner; along the
+    // direction they start one after another, within the first half of the duration.
+    struct Tile
+    {
+        double x, y, width, height;
+        double coverage;
+    };
+    std::vector<Tile> tiles() const;
     bool isIn() const { return in; }
     bool finished() const { return done; }
     const TransitionData& data() const { return transition; }

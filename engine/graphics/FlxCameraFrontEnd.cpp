@@ -20,20 +20,38 @@ FlxCamera* FlxCameraFrontEnd::reset(FlxCamera* newCamera)
         if (c != newCamera) delete c;
     if (!newCamera) newCamera = new FlxCamera();
     list.push_back(newCamera);
+    notDefault.clear();
     FlxG::camera = newCamera;
     // Until a state sets its own, objects without cameras draw on every camera in the list.
     FlxCamera::defaultCameras = list;
     return newCamera;
 }
 
-FlxCamera* FlxCameraFrontEnd::add(FlxCamera* camera)
+FlxCamera* FlxCameraFrontEnd::add(FlxCamera* camera, bool defaultDrawTarget)
 {
     if (!camera || std::find(list.begin(), list.end(), camera) != list.end()) return camera;
-    bool defaultsAreList = FlxCamera::defaultCameras == list;
+    bool defaultsFollowList = FlxCamera::defaultCameras == defaultTargets();
     list.push_back(camera);
-    if (defaultsAreList) FlxCamera::defaultCameras = list;
+    if (!defaultDrawTarget)
+        notDefault.push_back(camera);
+    else if (defaultsFollowList)
+        FlxCamera::defaultCameras.push_back(camera);
     if (!FlxG::camera) FlxG::camera = camera;
     return camera;
+}
+
+std::vector<FlxCamera*> FlxCameraFrontEnd::defaultTargets() const
+{
+    std::vector<FlxCamera*> out;
+    for (FlxCamera* c : list)
+        if (std::find(notDefault.begin(), notDefault.end(), c) == notDefault.end()) out.push_back(c);
+    return out;
+}
+
+bool FlxCameraFrontEnd::isDefaultDrawTarget(const FlxCamera* camera) const
+{
+    return std::find(list.begin(), list.end(), camera) != list.end() &&
+           std::find(notDefault.begin(), notDefault.end(), camera) == notDefault.end();
 }
 
 void FlxCameraFrontEnd::remove(FlxCamera* camera, bool destroy)
@@ -41,6 +59,7 @@ void FlxCameraFrontEnd::remove(FlxCamera* camera, bool destroy)
     auto it = std::find(list.begin(), list.end(), camera);
     if (it == list.end()) return;
     list.erase(it);
+    std::erase(notDefault, camera);
     auto& defaults = FlxCamera::defaultCameras;
     defaults.erase(std::remove(defaults.begin(), defaults.end(), camera), defaults.end());
     if (FlxG::camera == camera) FlxG::camera = list.empty() ? nullptr : list.front();

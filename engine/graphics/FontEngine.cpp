@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "assets/Assets.h"
@@ -94,7 +95,14 @@ int load(const std::string& name)
     if (it != l.byName.end()) return it->second;
     if (!l.ft) return -1;
     auto face = std::make_unique<Face>();
-    face->bytes = readBytes(name, face->path);
+    // A font compiled into the program: a copy of its bytes, so the face never outlives them.
+    std::span<const uint8_t> memory = Fonts::fontData(name);
+    if (!memory.empty()) {
+        face->bytes.assign(memory.begin(), memory.end());
+        face->path = name;
+    } else {
+        face->bytes = readBytes(name, face->path);
+    }
     if (face->bytes.empty()) return -1;
     for (size_t i = 0; i < l.faces.size(); ++i)
         if (l.faces[i]->path == face->path) return l.byName[name] = static_cast<int>(i);

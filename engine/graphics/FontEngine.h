@@ -28,7 +28,7 @@ struct LineMetrics
 };
 
 // A handle for a font name: a family registered with Fonts (assets/Fonts.h), an asset id or a
-// plain file path. An unknown name gives the default font (Fonts traces it once). -1 only when
+// plain file path; a font Fonts holds in memory is opened from its bytes. An unknown name gives the default font (Fonts traces it once). -1 only when
 // no font at all can be loaded.
 int resolve(const std::string& font);
 int defaultFont();

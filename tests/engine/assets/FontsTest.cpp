@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "assets/Assets.h"
 #include "assets/Fonts.h"
 #include "core/Log.h"
+#include "graphics/FlxText.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +107,75 @@ TEST(Fonts, RegistersTheGameFontsInOrderAndFallsBackToTheDefault)
     int traces = 0;
     for (const auto& line : capture.lines) traces += line.find("Bubblegum Sans") != std::string::npos;
     EXPECT_EQ(traces, 1);
+
+    Fonts::reset();
+    Assets::init();
+    fs::remove_all(root);
+}
+
+namespace {
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// A font compiled into the program is registered from memory, wins over the file of the same id,
+// and is what text measures with, by id and by family, with no file on disk.
+TEST(Fonts, FontDataFromMemoryIsUsedByText)
+{
+    const std::string monoFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    std::vector<uint8_t> mono = readFile(monoFile);
+    ASSERT_FALSE(mono.empty()) << monoFile;
+    std::string family = Fonts::familyName(mono);
+    ASSERT_FALSE(family.empty());
+
+    // An asset root without any font file: only the memory copy can serve "assets/fonts/vcr.ttf".
+    fs::path root = fs::temp_directory_path() / ("bw-memfonts-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    Assets::init(root.string());
+    Fonts::reset();
+
+    EXPECT_FALSE(Fonts::registerFontData(nullptr, 0, "assets/fonts/none.ttf"));
+    std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
+    EXPECT_FALSE(Fonts::registerFontData(junk.data(), junk.size(), "assets/fonts/junk.ttf"));
+    ASSERT_TRUE(Fonts::registerFontData(mono.data(), mono.size(), "assets/fonts/vcr.ttf"));
+
+    TraceCapture capture;
+    Fonts::registerEmbeddedFonts();
+    for (const auto& line : capture.lines) EXPECT_EQ(line.find("vcr.ttf"), std::string::npos) << line;
+    const auto& fonts = Fonts::registered();
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts[0].id, "assets/fonts/vcr.ttf");
+    EXPECT_EQ(std::count_if(fonts.begin(), fonts.end(), [](const Fonts::Entry& e) { return e.id == "assets/fonts/vcr.ttf"; }), 1);
+
+    std::string name = Fonts::resolve("assets/fonts/vcr.ttf");
+    EXPECT_EQ(Fonts::resolve(family), name);
+    EXPECT_EQ(Fonts::resolve("vcr.ttf"), name);
+    // The family the screens ask for, which the file does not carry.
+    EXPECT_NE(Fonts::resolve("VCR OSD Mono"), name);
+    Fonts::addAlias("VCR OSD Mono", "assets/fonts/vcr.ttf");
+    EXPECT_EQ(Fonts::resolve("VCR OSD Mono"), name);
+    EXPECT_EQ(Fonts::fontData(name).data(), mono.data());
+    EXPECT_FALSE(fs::exists(name));
+
+    // Monospaced: narrow and wide letters measure alike, unlike the proportional default font.
+    auto width = [](const std::string& text, const std::string& font) {
+        FlxText t(0, 0, 0, text, 24);
+        if (!font.empty()) t.setFont(font);
+        return t.textWidth();
+    };
+    for (const std::string& font : {std::string("assets/fonts/vcr.ttf"), family}) {
+        EXPECT_GT(width("iiii", font), 0) << font;
+        EXPECT_DOUBLE_EQ(width("iiii", font), width("MMMM", font)) << font;
+    }
+    EXPECT_LT(width("iiii", ""), width("MMMM", ""));
+    EXPECT_DOUBLE_EQ(FlxText::measureString("MMMM", "assets/fonts/vcr.ttf", 24).x,
+                     FlxText::measureString("MMMM", monoFile, 24).x);
 
     Fonts::reset();
     Assets::init();

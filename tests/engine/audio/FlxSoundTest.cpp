@@ -361,6 +361,8 @@ TEST_F(FlxSoundTest, VolumeKeysStepMuteAndStoreTheSetting)
     for (int i = 0; i < 10; ++i) press(FlxKey::MINUS);
     EXPECT_EQ(FlxG::sound.volume, 0);
     step(1.1);
+    EXPECT_TRUE(FlxG::sound.soundTray.visible);  // sliding out
+    step(0.3);
     EXPECT_FALSE(FlxG::sound.soundTray.visible);
 
     // Binding the slot brings in its saved volume and mute at the next update; the changes
@@ -442,14 +444,15 @@ TEST_F(FlxSoundTest, HeadlessDriverPullsMusicByItsVirtualClock)
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(FlxG::sound.music->playing());
 
-    // The volume keys reach the front-end through the frame loop; the tray then draws its panel
-    // and ten bars over everything.
+    // The volume keys reach the front-end through the frame loop; the tray then draws its panel,
+    // ten bars and its label over everything.
     driver.pressKey(FlxKey::MINUS);
     EXPECT_DOUBLE_EQ(FlxG::sound.volume, 0.9);
+    driver.step(12);  // slid in
     FlxRenderer::beginFrame(1280, 720);
     FlxG::sound.soundTray.draw();
     FlxRenderer::endFrame();
-    EXPECT_EQ(FlxRenderer::stats().quads, 11);
+    EXPECT_EQ(FlxRenderer::stats().quads, 12);
     EXPECT_EQ(FlxG::sound.soundTray.bars, 9);
     FlxG::sound.volume = 1;
 }
@@ -473,4 +476,55 @@ TEST_F(FlxSoundTest, TruncatedOrCorruptOggNeverCrashes)
         step(1.1);
         EXPECT_FALSE(s.playing()) << "cut " << cut;
     }
+}
+
+// The tray slides down over 0.1 s, stays a second after the last change, slides up over 0.25 s
+// and hides; a change while it slides up brings it back down from where it is.
+TEST(FlxSoundTray, SlidesInHoldsAndSlidesOut)
+{
+    FlxSoundTray tray;
+    const double h = FlxSoundTray::panelHeight;
+    auto run = [&](double seconds) {
+        for (int i = 0, n = int(std::lround(seconds * 120)); i < n; ++i) tray.update(1.0 / 120);
+    };
+    tray.show(0.5, false);
+    EXPECT_TRUE(tray.visible);
+    EXPECT_EQ(tray.bars, 5);
+    EXPECT_DOUBLE_EQ(tray.y, -h);
+    run(0.05);
+    EXPECT_NEAR(tray.y, -h / 2, 1e-9);
+    run(0.05);
+    EXPECT_NEAR(tray.y, 0, 1e-9);
+    run(0.9);
+    EXPECT_NEAR(tray.y, 0, 1e-9);
+    EXPECT_TRUE(tray.visible);
+    run(0.125);
+    EXPECT_NEAR(tray.y, -h / 2, 1e-9);
+    tray.show(0.6, true);  // muted: no bar lit
+    EXPECT_EQ(tray.bars, 0);
+    EXPECT_NEAR(tray.y, -h / 2, 1e-9);
+    run(0.05);
+    EXPECT_NEAR(tray.y, 0, 1e-9);
+    run(0.95 + 0.24);  // the second counts from the change
+    EXPECT_TRUE(tray.visible);
+    run(0.02);
+    EXPECT_FALSE(tray.visible);
+    EXPECT_DOUBLE_EQ(tray.y, -h);
+
+    // Drawn: the panel, ten bars and the label; hidden, nothing.
+    FlxRenderer::beginFrame(1280, 720);
+    tray.draw();
+    FlxRenderer::endFrame();
+    EXPECT_EQ(FlxRenderer::stats().quads, 0);
+    tray.show(1, false);
+    run(0.1);
+    FlxRenderer::beginFrame(1280, 720);
+    tray.draw();
+    FlxRenderer::endFrame();
+    EXPECT_EQ(FlxRenderer::stats().quads, 12);
+    tray.label.clear();
+    FlxRenderer::beginFrame(1280, 720);
+    tray.draw();
+    FlxRenderer::endFrame();
+    EXPECT_EQ(FlxRenderer::stats().quads, 11);
 }

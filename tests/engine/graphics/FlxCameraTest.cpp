@@ -159,3 +159,34 @@ TEST(FlxCameraFrontEnd, ResetAddAndDefaultCameras)
     EXPECT_EQ(FlxG::camera, nullptr);
     EXPECT_TRUE(FlxCamera::defaultCameras.empty());
 }
+
+// A camera added as no default draw target never joins the defaults, and does not stop the
+// defaults from following the cameras added after it.
+TEST(FlxCameraFrontEnd, AddWithoutDefaultDrawTarget)
+{
+    FlxCameraFrontEnd cams;
+    FlxCamera* game = cams.reset(new FlxCamera());
+    FlxCamera* overlay = cams.add(new FlxCamera(), false);
+    EXPECT_EQ(cams.list, (std::vector<FlxCamera*>{game, overlay}));
+    EXPECT_EQ(FlxCamera::defaultCameras, std::vector<FlxCamera*>{game});
+    EXPECT_FALSE(cams.isDefaultDrawTarget(overlay));
+    EXPECT_TRUE(cams.isDefaultDrawTarget(game));
+    FlxCamera* hud = cams.add(new FlxCamera());
+    EXPECT_EQ(FlxCamera::defaultCameras, (std::vector<FlxCamera*>{game, hud}));
+    EXPECT_EQ(FlxG::camera, game);
+
+    // A state's own choice of defaults is kept by later adds either way.
+    FlxCamera::defaultCameras = {hud};
+    FlxCamera* extra = cams.add(new FlxCamera());
+    EXPECT_EQ(FlxCamera::defaultCameras, std::vector<FlxCamera*>{hud});
+    cams.remove(extra);
+    cams.remove(overlay);
+    EXPECT_FALSE(cams.isDefaultDrawTarget(overlay));
+
+    // After a reset everything added counts as a default again.
+    FlxCamera* fresh = cams.reset();
+    FlxCamera* again = cams.add(new FlxCamera());
+    EXPECT_EQ(FlxCamera::defaultCameras, (std::vector<FlxCamera*>{fresh, again}));
+    cams.remove(again);
+    cams.remove(fresh);
+}
