@@ -28,6 +28,7 @@
 #include "ReflectFields.h"
 #include "Replay.h"
 #include "Song.h"
+#include "SongNames.h"
 #include "SongScreenLinks.h"
 #include "TitleState.h"
 #include "WebmHandler.h"
@@ -99,18 +100,9 @@ std::string dialogueSuffix()
     return "";
 }
 
-// Content names of the game's own songs, in one place.
 namespace songs {
-const std::string personaSolo = "Lonebrush";
-const std::string personaThird = "Cindervale";
-const std::string murkhollow = "Murk Hollow";
-const std::string thornveil = "Thornveil";
-const std::string cindervale = "Cindervale";
-const std::string tovelline = "Tovelline";
-const std::string skyreach = "Skyreach";
-const std::string solvenne = "Solvenne";
-const std::string drevik = "Drevik";
-const std::string tavvo = "Tavvo";
+using namespace SongNames;
+const std::string murkhollow = SongNames::murkHollow;
 const std::string glassmereLower = "glassmere stained heart";
 }  // namespace songs
 
@@ -207,17 +199,12 @@ const std::vector<std::string> creditIcons = {"dad", "spooky", "monster", "vessa
 
 const std::vector<std::string>& PlayState::sanitySongs()
 {
-    static const std::vector<std::string> list = {"lonebrush", "everwend",  "cindervale", "thornveil",
-                                                  "murk hollow", "frostjest", "glassmere stained heart"};
-    return list;
+    return SongNames::sanitySongs;
 }
 
 const std::vector<std::string>& PlayState::quietCountdownSongs()
 {
-    static const std::vector<std::string> list = {"lonebrush", "everwend",  "cindervale", "thornveil",
-                                                  "murk hollow", "frostjest", "glassmere stained heart",
-                                                  "tovelline", "skyreach"};
-    return list;
+    return SongNames::quietCountdownSongs;
 }
 
 std::string PlayState::songId(const std::string& title)
@@ -256,6 +243,7 @@ void PlayState::destroy()
     if (destroyed) return;
     destroyed = true;
     removeKeyListeners();
+    removeFocusListeners();
 
     Character* myDad = dad;
     Character* myGf = gf;
@@ -285,6 +273,13 @@ void PlayState::destroy()
     if (cpuStrums == cpuStrumsHolder.get() && cpuStrums) cpuStrums = nullptr;
     playerStrumsHolder.reset();
     cpuStrumsHolder.reset();
+}
+
+void PlayState::removeFocusListeners()
+{
+    if (focusOutHandle) FlxG::window.onFocusOut.remove(focusOutHandle);
+    if (focusInHandle) FlxG::window.onFocusIn.remove(focusInHandle);
+    focusOutHandle = focusInHandle = 0;
 }
 
 void PlayState::removeKeyListeners()
@@ -327,6 +322,22 @@ void PlayState::create()
         } catch (const std::exception& e) {
             trace(std::string("No chart to play: ") + e.what());
         }
+    }
+    bool unplayable = false;
+    if (!SONG.isRecord()) {
+        // Nothing to play: an empty song that is not scored, and straight back to the menu.
+        trace("No chart to play; returning to the menu");
+        SONG = Dynamic::record();
+        SONG.set("song", "");
+        SONG.set("notes", Dynamic::array());
+        SONG.set("speed", 1);
+        SONG.set("validScore", false);
+        unplayable = true;
+    }
+    const double chartBpm = SONG.get("bpm").asFloat();
+    if (!(chartBpm > 0) || !std::isfinite(chartBpm)) {
+        trace("The chart has no usable tempo; playing it at 100 beats a minute");
+        SONG.set("bpm", 100);
     }
     const std::string title = SONG.get("song").asString();
     const std::string id = songId(title);
@@ -609,6 +620,8 @@ void PlayState::create()
         this);
 
     MusicBeatState::create();
+
+    if (unplayable) FlxG::switchState(SongScreenLinks::newFreeplay ? SongScreenLinks::newFreeplay() : new TitleState());
 }
 
 void PlayState::buildStage()
@@ -1105,7 +1118,7 @@ void PlayState::generateStaticArrows(int player)
         babyArrow->scrollFactor = {0, 0};
         babyArrow->y -= 10;
         babyArrow->alpha = 0;
-        if (title != songs::tovelline && title != songs::skyreach)
+        if (title != songs::tovelline && title != songs::personaThird)
             FlxTween::tween(babyArrow, {{"y", babyArrow->y + 10}, {"alpha", 1}}, 1,
                             {.ease = FlxEase::circOut, .startDelay = 0.5 + 0.2 * i});
         babyArrow->ID = i;
@@ -1323,12 +1336,7 @@ void PlayState::openSubState(FlxSubState* s)
 
 void PlayState::closeSubState()
 {
-    if (paused) {
-        if (FlxG::sound.music && songStarted) resyncVocals();
-        if (startTimer && !startTimer->finished) startTimer->active = true;
-        paused = false;
-        sendPresence(detailsText + " ", "\n");
-    }
+    closeSubStateEvents();
     MusicBeatState::closeSubState();
 }
 
@@ -1339,15 +1347,13 @@ void PlayState::stepHit()
         (FlxG::sound.music->time() > Conductor::songPosition + 20 ||
          FlxG::sound.music->time() < Conductor::songPosition - 20))
         resyncVocals();
+    stepHitEvents();
 }
 
 void PlayState::beatHit()
 {
     MusicBeatState::beatHit();
-    if (!gf || !boyfriend || !dad) return;
-    if (curBeat % std::max(1, gfSpeed) == 0) gf->dance();
-    if (!startsWith(boyfriend->animation.name(), "sing")) boyfriend->playAnim("idle");
-    if (!startsWith(dad->animation.name(), "sing")) dad->dance();
+    beatHitEvents();
 }
 
 void PlayState::addObject(FlxBasic* object)
@@ -1395,6 +1401,7 @@ void PlayState::update(double elapsed)
 
     if (useVideo && GlobalVideo::get() && !stopUpdate && GlobalVideo::get()->ended && !removedVideo) {
         removeObject(videoSprite);
+        removeFocusListeners();
         removedVideo = true;
     }
 
@@ -1432,6 +1439,14 @@ void PlayState::update(double elapsed)
 
     if (FlxG::keys.justPressed("NINE") && iconP1) iconP1->swapOldIcon();
 
+    if (curStage == "kessar" && trainMoving && !PlayStateChangeables::Optimize) {
+        trainFrameTiming += elapsed;
+        if (trainFrameTiming >= 1.0 / 24.0) {
+            updateTrainPos();
+            trainFrameTiming = 0;
+        }
+    }
+
     MusicBeatState::update(elapsed);
     if (destroyed) return;
 
@@ -1458,6 +1473,12 @@ void PlayState::update(double elapsed)
     }
 
     if (FlxG::keys.justPressed("SEVEN")) {
+        if (useVideo) {
+            if (GlobalVideo::get()) GlobalVideo::get()->stop();
+            removeObject(videoSprite);
+            removeFocusListeners();
+            removedVideo = true;
+        }
         cannotDie = true;
         DiscordClient::changePresence("Chart Editor", std::nullopt, std::nullopt, true);
         sectionStart = false;
@@ -1576,15 +1597,7 @@ void PlayState::update(double elapsed)
     }
     if (curSong == songs::solvenne && (curBeat == 128 || curBeat == 129 || curBeat == 130) && vocals)
         vocals->setVolume(0);
-    if (curSong == songs::tovelline) {
-        FlxSpriteGroup* roll = saved("vessaLanguage").asString() == "SPANISH" ? credGroupES : credGroup;
-        if (roll && curStep == 1) {
-            roll->visible = true;
-            glorpTweens->tween(roll, {{"y", -3450}}, 228);
-        }
-        if (curStep == 1648 && !saved("vessaHard").asBool() && textUnlock) textUnlock->alpha = 1;
-        cannotDie = true;
-    }
+    creditRollEvents();
 
     if (health <= 0 && !cannotDie) {
         if (curStage == "ES3" && hearts > 0) {
@@ -1737,7 +1750,7 @@ void PlayState::moveNote(Note* daNote)
     }
 
     if (!daNote->mustPress && daNote->wasGoodHit) {
-        if (SONG.get("song").asString() != "Tutorial") camZooming = true;
+        if (SONG.get("song").asString() != songs::tutorial) camZooming = true;
         std::string alt;
         const Dynamic& section = SONG.get("notes").at(size_t(std::max(0, curStep / 16)));
         if (curStep >= 0 && section.get("altAnim").asBool()) alt = "-alt";
@@ -1747,7 +1760,7 @@ void PlayState::moveNote(Note* daNote)
             cpuStrums->forEach([this, daNote](FlxSprite* spr) {
                 if (spr->ID != std::abs(daNote->noteData) || daNote->noteType != "sanity") return;
                 const std::string song = lower(curSong);
-                if (song == songs::glassmereLower || song == "thornveil") maxhealth -= maxHPtoChange;
+                if (song == songs::glassmereLower || song == lower(songs::thornveil)) maxhealth -= maxHPtoChange;
                 else if (song == lower(songs::murkhollow)) maxhealth -= 0.006;
                 else maxhealth -= 0.012;
             });
@@ -2005,8 +2018,11 @@ void PlayState::keyShit()
                     goodNoteHit(n);
                 }
             }
-            // The second miss step for every pressed lane is left out: it booked a miss for every
-            // successful hit as well.
+            // No second miss for every pressed lane (it booked one for each successful hit too);
+            // with nothing to take at all, each press on its empty lane is the one miss.
+            if (possibleNotes.empty() && !saved("ghost").asBool())
+                for (int i = 0; i < 4; ++i)
+                    if (pressArray[size_t(i)]) noteMiss(i, nullptr);
         }
         if (!loadRep)
             for (auto& a : anas)
@@ -2178,7 +2194,10 @@ void PlayState::playerConfirm(Note* note)
 void PlayState::popUpScore(Note* daNote)
 {
     const double noteDiff = Conductor::songPosition - daNote->strumTime;
-    const double wife = EtternaFunctions::wife3(-noteDiff, Conductor::timeScale);
+    // Bot play hits on the first frame past the note, up to a frame late; like its judgement
+    // and its shown timing, its accuracy counts the hit as on time.
+    const double wifeDiff = PlayStateChangeables::botPlay && !loadRep ? 0 : noteDiff;
+    const double wife = EtternaFunctions::wife3(-wifeDiff, Conductor::timeScale);
     if (vocals) vocals->setVolume(1);
 
     auto* coolText = new FlxText(0, 0, 0, std::to_string(combo), 32);
@@ -2441,6 +2460,7 @@ void PlayState::endSong()
     removeKeyListeners();
     if (useVideo) {
         if (GlobalVideo::get()) GlobalVideo::get()->stop();
+        removeFocusListeners();
         removeObject(videoSprite);
     }
     if (isStoryMode) campaignMisses = misses;
@@ -2668,7 +2688,7 @@ FlxBasic* PlayState::memberObject(std::string_view name) const
     };
     for (const auto& [key, get] : table)
         if (key == name) return get(*this);
-    return nullptr;
+    return eventMemberObject(name);
 }
 
 const ReflectTable& PlayState::classTable()
@@ -2862,6 +2882,7 @@ const ReflectTable& PlayState::classTable()
                                         arg(a, 2).isNull() ? 10 : arg(a, 2).asFloat()));
         });
         method("getKeyPresses", [](P& s, const auto&) { return Dynamic(s.getKeyPresses(nullptr)); });
+        addEventMembers(t);
         return t;
     }();
     return table;

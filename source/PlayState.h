@@ -339,6 +339,7 @@ private:
     void sendPresence(const std::string& detailsPrefix, const std::string& statePrefix) const;
     void gameOver(bool clearSectionStart);
     void removeKeyListeners();
+    void removeFocusListeners();
     int laneOfKey(const KeyboardEvent& evt) const;
     void rebuildSongPositionBar();
 
@@ -351,4 +352,48 @@ private:
     std::unique_ptr<StrumGroup> playerStrumsHolder, cpuStrumsHolder;
     int keyDownHandle = 0, keyUpHandle = 0;
     bool destroyed = false;
+
+    // Song events: beat and step hooks, mascot effects, stage props.
+public:
+    // Props of the base stages the beat hook drives; null where the stage has none.
+    FlxSprite* limo = nullptr;
+    FlxTypedGroup<class BackgroundDancer>* grpLimoDancers = nullptr;
+    FlxSprite* fastCar = nullptr;
+    FlxSprite* upperBoppers = nullptr;
+    FlxSprite* bottomBoppers = nullptr;
+    FlxSprite* santa = nullptr;
+    class BackgroundGirls* bgGirls = nullptr;
+    // The credits roll starts once, on the first frame of its step.
+    bool creditRollStarted = false;
+
+    // The beat hook's work after the base hook (note order, script, tempo, bumps, dances, props).
+    void beatHitEvents();
+    // The step hook's work after the base hook and the music resync (script, song events, presence).
+    void stepHitEvents();
+    // The resume half of closing an overlay; the caller then runs the base close.
+    void closeSubStateEvents();
+    // The per-frame events of the credits song.
+    void creditRollEvents();
+    // One mascot across the lanes: flight type 0-2; a delay of 0 or less draws 2-10 seconds.
+    void sendoutGlorp(int type = 0, double delay = 0);
+    // The big mascot grabs the health bar and drains health to `percent` % over `duration` s.
+    void doGremlin(int percent, int duration, bool persist = false);
+    // The four squad timers of one step of the mascot song.
+    void startGlorpTimers();
+    void fastCarDrive();
+    void resetFastCar();
+    void trainStart();
+    void trainReset();
+    void updateTrainPos();
+    void lightningStrikeShit();
+    // Plays a video behind the characters (the video layer decides when it ends).
+    void backgroundVideo(const std::string& source);
+    // By-name access to the members and methods above.
+    static void addEventMembers(ReflectTable& t);
+    FlxBasic* eventMemberObject(std::string_view name) const;
+
+private:
+    void glorpSquadFired(FlxTimer& timer, bool PlayState::*squad, bool PlayState::*lock, int type);
+    int focusOutHandle = 0, focusInHandle = 0;
+    // End of song events.
 };

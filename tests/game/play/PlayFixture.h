@@ -48,10 +48,7 @@ struct PlayFixture : ::testing::Test
         Paths::currentLevel.reset();
         Conductor::reset();
         FlxSave::setDataDirectory((cwd.path() / "save").string());
-        FlxG::save.bind("tunewick", "quillfern");
-        FlxG::save.data.clear();
-        VellocEngineData::initSave();
-        FlxG::save.data.set("accuracyMod", 0);
+        bindSave();
         Highscore::songScores = Dynamic::record();
         Highscore::songCombos = Dynamic::record();
         PlayerSettings::reset();
@@ -82,6 +79,15 @@ struct PlayFixture : ::testing::Test
         FlxG::save.data.clear();
         Conductor::reset();
         Assets::init();
+    }
+
+    // The driver closes the slot when it goes; a second run in one test binds it again.
+    static void bindSave()
+    {
+        FlxG::save.bind("tunewick", "quillfern");
+        FlxG::save.data.clear();
+        VellocEngineData::initSave();
+        FlxG::save.data.set("accuracyMod", 0);
     }
 
     static void resetStatics()

@@ -1,8 +1,11 @@
 #include "Note.h"
 #include "PlayFixture.h"
 #include "Boyfriend.h"
+#include "KeyBinds.h"
 #include "core/FlxTimer.h"
+#include "input/FlxGamepadInputID.h"
 #include "core/Log.h"
+#include "util/NumberText.h"
 #include "util/FileSystem.h"
 
 namespace {
@@ -96,6 +99,7 @@ TEST_F(PlayStateTest, OffsetFileNames)
         EXPECT_EQ(PlayState::songOffset, c.offset) << c.file;
         EXPECT_EQ(unspawnedTimes().front(), c.firstNote) << c.file;
         driver.reset();
+        bindSave();
     }
 }
 
@@ -146,6 +150,8 @@ TEST_F(PlayStateTest, ScriptedRunIsJudgedAndItsReplayPlaysBackTheSame)
 
     // Played back: the same judgements through the automatic hits, and no new score saved.
     driver.reset();
+    bindSave();
+    FlxG::save.data.set("scoreScreen", false);
     Highscore::setScore("Play-Fixture", 0);
     PlayState::SONG = chart();
     PlayState::rep = Replay::LoadReplay(replayFile);
@@ -171,6 +177,7 @@ TEST_F(PlayStateTest, ScriptedRunIsJudgedAndItsReplayPlaysBackTheSame)
 TEST_F(PlayStateTest, BotPlayHitsEverythingSickAndSavesNoScore)
 {
     FlxG::save.data.set("botplay", true);
+    FlxG::save.data.set("accuracyMod", 1);  // the timing curve: bot hits count as on time
     FlxG::save.data.set("scoreScreen", false);
     start();
     runTo(5800);
@@ -474,6 +481,86 @@ TEST_F(PauseTest, PauseFreezesMusicAndCountdownAndClosingResumes)
     driver->step(1);
     EXPECT_TRUE(FlxG::sound.music->playing());
     EXPECT_NEAR(Conductor::songPosition, FlxG::sound.music->time(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayStateTest, GamepadPressesBookOneMissOnlyWhereNothingWasHit)
+{
+    FlxG::save.data.set("ghost", false);
+    driver = std::make_unique<HeadlessDriver>(new FlxState());
+    driver->padConnect(0);
+    driver->step(1);
+    PlayerSettings::init();
+    KeyBinds::gamepad = true;
+    FlxG::switchState(new PlayState());
+    driver->step(2);
+    ASSERT_NE(play(), nullptr);
+    auto press = [&](int button) {
+        driver->padButton(0, button, true);
+        driver->step(1);
+        driver->padButton(0, button, false);
+        driver->step(1);
+    };
+    // A hit on the left lane, with the down lane empty beside it.
+    runTo(1000);
+    driver->padButton(0, FlxGamepadInputID::DPAD_LEFT, true);
+    driver->padButton(0, FlxGamepadInputID::DPAD_DOWN, true);
+    driver->step(1);
+    driver->padButton(0, FlxGamepadInputID::DPAD_LEFT, false);
+    driver->padButton(0, FlxGamepadInputID::DPAD_DOWN, false);
+    driver->step(1);
+    EXPECT_EQ(PlayState::sicks, 1);
+    EXPECT_EQ(PlayState::misses, 1);  // the empty down lane only
+    // Nothing to take anywhere: one miss for the press.
+    runTo(1300);
+    press(FlxGamepadInputID::DPAD_UP);
+    EXPECT_EQ(PlayState::misses, 2);
+    KeyBinds::gamepad = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayStateTest, NoChartGoesBackToTheMenu)
+{
+    PlayState::SONG = Dynamic();  // and no tutorial chart among the assets
+    start();
+    driver->step(2);
+    EXPECT_EQ(play(), nullptr);
+    EXPECT_EQ(menus, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoryTest, NextSongOfTheWeekCarriesTheScoreAndTheCameraTarget)
+{
+    std::ifstream in(std::string(BW_FIXTURES_DIR) + "/play/chart.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    addText("assets/data/play-fixture/play-fixture.json", text.str());
+    PlayState::storyPlaylist = {"Play Fixture", "Play Fixture"};
+    start();
+    PlayState* first = play();
+    tap(A, 1000);
+    for (int i = 0; i < 12 * 120 && play() == first; ++i) driver->step(1);
+    driver->step(2);
+    PlayState* second = play();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(PlayState::storyPlaylist.size(), 1u);
+    EXPECT_EQ(PlayState::campaignScore, 350 - 40);
+    EXPECT_EQ(PlayState::prevCamFollow, nullptr);
+    ASSERT_NE(second->camFollow, nullptr);
+    EXPECT_TRUE(second->contains(second->camFollow));
+    runToEnd();
+    EXPECT_EQ(storyMenus, 1);
+    EXPECT_EQ(PlayState::campaignScore, 350 - 40 - 50);  // the second song missed throughout
 }
 
 }  // namespace
