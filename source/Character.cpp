@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "core/FlxG.h"
 #include "core/Log.h"
+#include "util/Hex.h"
 
 namespace {
 
@@ -321,14 +322,8 @@ int Character::parseOffsetValue(std::string_view field)
     };
     if (startsWith(field, "0x") || startsWith(field, "0X")) {
         for (char c : field.substr(2)) {
-            int d;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            else
+            int d = hexDigitValue(c);
+            if (d < 0)
                 break;
             clampAdd(d, 16);
         }

@@ -33,9 +33,8 @@ void deliver(State& s, int nextStep)
         return;
     if (nextStep > s.curStep) {
         for (int i = 0, n = nextStep - s.curStep; i < n; ++i) {
-            s.lastBeat = s.curBeat;
             s.curStep += 1;
-            s.curBeat = static_cast<int>(std::floor(s.curStep / 4.0));
+            s.updateBeat();
             s.stepHit();
         }
     } else if (nextStep < s.curStep) {

@@ -14,18 +14,39 @@ uint32_t argbOf(uint32_t rgb, double alpha)
     return (uint32_t(a) << 24) | (rgb & 0xFFFFFF);
 }
 
+struct Box
+{
+    double x0, y0, x1, y1;
+};
+
+// A rectangle's corners, whichever way its width and height point.
+Box cornersOf(double x, double y, double w, double h)
+{
+    return {std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
+}
+
+struct PixelSpan
+{
+    int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
+};
+
+// The pixels of `t` that the box from (x0, y0) to (x1, y1) reaches into.
+PixelSpan pixelsUnder(const BitmapData& t, double x0, double y0, double x1, double y1)
+{
+    return {std::max(0, static_cast<int>(std::floor(x0))), std::max(0, static_cast<int>(std::floor(y0))),
+            std::min(t.width(), static_cast<int>(std::ceil(x1))),
+            std::min(t.height(), static_cast<int>(std::ceil(y1)))};
+}
+
 // Exact area coverage of an axis-aligned box.
 void fillBox(BitmapData& t, double x0, double y0, double x1, double y1, uint32_t argb)
 {
     if (x1 <= x0 || y1 <= y0) return;
-    int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
-    int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-    int ix1 = std::min(t.width(), static_cast<int>(std::ceil(x1)));
-    int iy1 = std::min(t.height(), static_cast<int>(std::ceil(y1)));
-    for (int py = iy0; py < iy1; ++py) {
+    const PixelSpan span = pixelsUnder(t, x0, y0, x1, y1);
+    for (int py = span.y0; py < span.y1; ++py) {
         double cy = std::min(y1, py + 1.0) - std::max(y0, double(py));
         if (cy <= 0) continue;
-        for (int px = ix0; px < ix1; ++px) {
+        for (int px = span.x0; px < span.x1; ++px) {
             double cx = std::min(x1, px + 1.0) - std::max(x0, double(px));
             if (cx > 0) t.blendPixel(px, py, argb, cx * cy);
         }
@@ -44,10 +65,7 @@ void fillPolygon(BitmapData& t, const std::vector<double>& pts, uint32_t argb)
         minY = std::min(minY, pts[2 * i + 1]);
         maxY = std::max(maxY, pts[2 * i + 1]);
     }
-    int ix0 = std::max(0, static_cast<int>(std::floor(minX)));
-    int iy0 = std::max(0, static_cast<int>(std::floor(minY)));
-    int ix1 = std::min(t.width(), static_cast<int>(std::ceil(maxX)));
-    int iy1 = std::min(t.height(), static_cast<int>(std::ceil(maxY)));
+    const PixelSpan span = pixelsUnder(t, minX, minY, maxX, maxY);
     auto inside = [&](double sx, double sy) {
         bool in = false;
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
@@ -56,8 +74,8 @@ void fillPolygon(BitmapData& t, const std::vector<double>& pts, uint32_t argb)
         }
         return in;
     };
-    for (int py = iy0; py < iy1; ++py)
-        for (int px = ix0; px < ix1; ++px) {
+    for (int py = span.y0; py < span.y1; ++py)
+        for (int px = span.x0; px < span.x1; ++px) {
             int hits = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
@@ -198,9 +216,8 @@ bool Graphics::bounds(double& minX, double& minY, double& maxX, double& maxY) co
     for (const Op& op : ops) {
         double h = op.line.thickness > 0 ? op.line.thickness / 2 : 0;
         if (op.kind == Op::Rect) {
-            double x0 = std::min(op.x, op.x + op.w), x1 = std::max(op.x, op.x + op.w);
-            double y0 = std::min(op.y, op.y + op.h), y1 = std::max(op.y, op.y + op.h);
-            grow(minX, minY, maxX, maxY, any, x0 - h, y0 - h, x1 + h, y1 + h);
+            const Box r = cornersOf(op.x, op.y, op.w, op.h);
+            grow(minX, minY, maxX, maxY, any, r.x0 - h, r.y0 - h, r.x1 + h, r.y1 + h);
         } else if (op.kind == Op::Line) {
             if (op.line.thickness <= 0) continue;
             grow(minX, minY, maxX, maxY, any, std::min(op.x, op.w) - h, std::min(op.y, op.h) - h,
@@ -220,8 +237,9 @@ void Graphics::render(BitmapData& t, double ox, double oy, double alpha) const
         uint32_t lineColour = argbOf(op.line.rgb, op.line.alpha * alpha);
         switch (op.kind) {
         case Op::Rect: {
-            double x0 = ox + std::min(op.x, op.x + op.w), x1 = ox + std::max(op.x, op.x + op.w);
-            double y0 = oy + std::min(op.y, op.y + op.h), y1 = oy + std::max(op.y, op.y + op.h);
+            const Box r = cornersOf(op.x, op.y, op.w, op.h);
+            double x0 = ox + r.x0, x1 = ox + r.x1;
+            double y0 = oy + r.y0, y1 = oy + r.y1;
             if (op.filled) fillBox(t, x0, y0, x1, y1, argbOf(op.fillRgb, op.fillAlpha * alpha));
             if (stroke) {
                 double h = op.line.thickness / 2;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "util/Hex.h"
+
 FlxColor FlxColor::fromRGBFloat(double r, double g, double b, double a)
 {
     auto byte = [](double v) { return static_cast<int>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255.0)); };
@@ -25,15 +27,8 @@ std::optional<FlxColor> FlxColor::fromString(std::string_view text)
         if (digits.size() != 6 && digits.size() != 8) return std::nullopt;
         uint32_t v = 0;
         for (char c : digits) {
-            int d;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            else
-                return std::nullopt;
+            int d = hexDigitValue(c);
+            if (d < 0) return std::nullopt;
             v = (v << 4) | static_cast<uint32_t>(d);
         }
         if (digits.size() == 6) v |= 0xFF000000u;

@@ -167,8 +167,7 @@ void NumTween::apply(double s, bool atEnd)
 // ---- Colour tween ----
 
 ColorTween::ColorTween(FlxBasic* target, double dur, FlxColor from, FlxColor to, TweenOptions options)
-    : FlxTween(dur, std::move(options)), startColor(from), endColor(to), color(from), sprite(target),
-      hadSprite(target != nullptr)
+    : FlxTween(dur, std::move(options)), startColor(from), endColor(to), color(from), sprite(target)
 {
 }
 
@@ -184,8 +183,7 @@ void ColorTween::apply(double s, bool atEnd)
 // ---- Angle tween ----
 
 AngleTween::AngleTween(FlxBasic* target, double from, double to, double dur, TweenOptions options)
-    : FlxTween(dur, std::move(options)), start(from), end(to), angle(from), sprite(target),
-      hadSprite(target != nullptr)
+    : FlxTween(dur, std::move(options)), start(from), end(to), angle(from), sprite(target)
 {
 }
 
@@ -214,6 +212,14 @@ double quadLength(double fx, double fy, double cx, double cy, double tx, double 
     return length;
 }
 
+void moveTo(const TweenTarget<FlxObject>& object, double x, double y)
+{
+    if (FlxObject* o = object.get()) {
+        o->x = x;
+        o->y = y;
+    }
+}
+
 double motionDuration(double durationOrSpeed, bool useDuration, double length)
 {
     if (useDuration) return durationOrSpeed;
@@ -225,14 +231,8 @@ QuadMotion::QuadMotion(FlxObject* target, double fromX, double fromY, double con
                        double toY, double durationOrSpeed, bool useDuration, TweenOptions options)
     : FlxTween(motionDuration(durationOrSpeed, useDuration, quadLength(fromX, fromY, controlX, controlY, toX, toY)),
                std::move(options)),
-      x(fromX), y(fromY), object(target), raw(target), hadObject(target != nullptr), fx(fromX), fy(fromY),
-      cx(controlX), cy(controlY), tx(toX), ty(toY)
+      x(fromX), y(fromY), object(target), fx(fromX), fy(fromY), cx(controlX), cy(controlY), tx(toX), ty(toY)
 {
-}
-
-bool QuadMotion::targetGone() const
-{
-    return hadObject && !object;
 }
 
 void QuadMotion::apply(double s, bool atEnd)
@@ -245,31 +245,19 @@ void QuadMotion::apply(double s, bool atEnd)
         x = u * u * fx + 2 * u * s * cx + s * s * tx;
         y = u * u * fy + 2 * u * s * cy + s * s * ty;
     }
-    if (object) {
-        raw->x = x;
-        raw->y = y;
-    }
+    moveTo(object, x, y);
 }
 
 LinearMotion::LinearMotion(FlxObject* target, double fromX, double fromY, double toX, double toY,
                            double durationOrSpeed, bool useDuration, TweenOptions options)
     : FlxTween(motionDuration(durationOrSpeed, useDuration, std::hypot(toX - fromX, toY - fromY)), std::move(options)),
-      x(fromX), y(fromY), object(target), raw(target), hadObject(target != nullptr), fx(fromX), fy(fromY), tx(toX),
-      ty(toY)
+      x(fromX), y(fromY), object(target), fx(fromX), fy(fromY), tx(toX), ty(toY)
 {
-}
-
-bool LinearMotion::targetGone() const
-{
-    return hadObject && !object;
 }
 
 void LinearMotion::apply(double s, bool atEnd)
 {
     x = atEnd ? tx : fx + (tx - fx) * s;
     y = atEnd ? ty : fy + (ty - fy) * s;
-    if (object) {
-        raw->x = x;
-        raw->y = y;
-    }
+    moveTo(object, x, y);
 }

@@ -149,6 +149,21 @@ private:
     std::vector<Property> properties;
 };
 
+// The target of a colour, angle or motion tween, which may be none: such a tween runs on its own
+// (its values read from the tween), while one whose target was given and since destroyed stops.
+template <class T>
+class TweenTarget
+{
+public:
+    explicit TweenTarget(T* target) : ref(target), given(target != nullptr) {}
+    T* get() const { return ref.get(); }
+    bool gone() const { return given && !ref; }
+
+private:
+    FlxWeak<T> ref;
+    bool given;
+};
+
 class NumTween : public FlxTween
 {
 public:
@@ -171,12 +186,11 @@ public:
     FlxColor color;
 
 protected:
-    bool targetGone() const override { return hadSprite && !sprite; }
+    bool targetGone() const override { return sprite.gone(); }
     void apply(double s, bool atEnd) override;
 
 private:
-    FlxWeak<FlxBasic> sprite;
-    bool hadSprite;
+    TweenTarget<FlxBasic> sprite;
 };
 
 class AngleTween : public FlxTween
@@ -187,12 +201,11 @@ public:
     double angle;
 
 protected:
-    bool targetGone() const override { return hadSprite && !sprite; }
+    bool targetGone() const override { return sprite.gone(); }
     void apply(double s, bool atEnd) override;
 
 private:
-    FlxWeak<FlxBasic> sprite;
-    bool hadSprite;
+    TweenTarget<FlxBasic> sprite;
 };
 
 class QuadMotion : public FlxTween
@@ -203,13 +216,11 @@ public:
     double x, y;  // the current point
 
 protected:
-    bool targetGone() const override;
+    bool targetGone() const override { return object.gone(); }
     void apply(double s, bool atEnd) override;
 
 private:
-    FlxWeak<FlxBasic> object;
-    FlxObject* raw;
-    bool hadObject;
+    TweenTarget<FlxObject> object;
     double fx, fy, cx, cy, tx, ty;
 };
 
@@ -221,12 +232,10 @@ public:
     double x, y;
 
 protected:
-    bool targetGone() const override;
+    bool targetGone() const override { return object.gone(); }
     void apply(double s, bool atEnd) override;
 
 private:
-    FlxWeak<FlxBasic> object;
-    FlxObject* raw;
-    bool hadObject;
+    TweenTarget<FlxObject> object;
     double fx, fy, tx, ty;
 };

@@ -1,13 +1,13 @@
 // Cost per sprite of drawing 10,000 quads through the renderer on the offscreen GL driver:
 // the submit cost (building and batching the quads on the CPU) and the whole frame, next to the
 // frame with the same vertices already built (the GL floor).
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "BenchGL.h"
 #include "core/FlxG.h"
 #include "graphics/BitmapData.h"
 #include "graphics/FlxCamera.h"
@@ -16,30 +16,19 @@
 #include "graphics/RenderQueue.h"
 #include "platform/Backend.h"
 
-namespace {
-using Clock = std::chrono::steady_clock;
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-}  // namespace
+using bench::Clock;
+using bench::ms;
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int quads = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 60;
 
-    auto backend = createSdlBackend();
     WindowConfig wc;
     wc.width = 1280;
     wc.height = 720;
-    if (!backend->openWindow(wc) || !backend->hasGL()) {
-        std::printf("bench_render: no GL context (offscreen driver missing?)\n");
-        return 1;
-    }
-    FlxRenderer::init(true);
-    if (!FlxRenderer::hasGL()) return 1;
+    auto backend = bench::openOffscreenGL("bench_render", wc);
+    if (!backend) return 1;
 
     // One 512x512 atlas of 16x16 cells.
     auto atlas = std::make_shared<BitmapData>(512, 512, true, 0);

@@ -1,13 +1,13 @@
 // 5,000 animated sprites from one atlas across two cameras (one zoomed), on the offscreen GL
 // driver: the frame time (animation update, sprite draw, composition) next to the time of the
 // bare GL draw of the same quads, already built (the limit), as a ratio.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "BenchGL.h"
 #include "core/FlxG.h"
 #include "graphics/BitmapData.h"
 #include "graphics/FlxCamera.h"
@@ -16,28 +16,16 @@
 #include "graphics/RenderQueue.h"
 #include "platform/Backend.h"
 
-namespace {
-using Clock = std::chrono::steady_clock;
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-}  // namespace
+using bench::Clock;
+using bench::ms;
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 60;
 
-    auto backend = createSdlBackend();
-    WindowConfig wc;
-    if (!backend->openWindow(wc) || !backend->hasGL()) {
-        std::printf("bench_sprites: no GL context (offscreen driver missing?)\n");
-        return 1;
-    }
-    FlxRenderer::init(true);
-    if (!FlxRenderer::hasGL()) return 1;
+    auto backend = bench::openOffscreenGL("bench_sprites", WindowConfig{});
+    if (!backend) return 1;
     int dw = 0, dh = 0;
     backend->getDrawableSize(dw, dh);
 

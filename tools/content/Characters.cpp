@@ -410,27 +410,20 @@ void dadSheet(Output& out)
 
 std::vector<Pose> gfDance()
 {
-    // 31 frames: 0-14 sway to the left and back, 15-29 to the right, 30 = the start of a left sway.
-    std::vector<Pose> keys;
-    for (int side : {-1, 1})
-        for (int k = 0; k < 8; ++k) {
-            Pose p;
-            double t = std::sin(M_PI * k / 7.0);
-            p.lean = side * 0.12 * t;
-            p.dx = side * 8 * t;
-            p.bob = 10 * t;
-            p.armL = 0.3 + (side < 0 ? 0.5 * t : 0.1);
-            p.armR = 0.3 + (side > 0 ? 0.5 * t : 0.1);
-            p.headTilt = side * 0.12 * t;
-            p.eyes = t > 0.8 ? 1 : 0;
-            keys.push_back(p);
-        }
+    // 31 frames: the sway to the left and back, to the right, and the start of the next.
     std::vector<Pose> out;
-    for (int i = 0; i < 15; ++i)
-        out.push_back(keys[size_t(std::min(7, i / 2))]);
-    for (int i = 0; i < 15; ++i)
-        out.push_back(keys[size_t(8 + std::min(7, i / 2))]);
-    out.push_back(keys[0]);
+    for (int i = 0; i <= 30; ++i) {
+        const auto [side, t] = swayAt(i);
+        Pose p;
+        p.lean = side * 0.12 * t;
+        p.dx = side * 8 * t;
+        p.bob = 10 * t;
+        p.armL = 0.3 + (side < 0 ? 0.5 * t : 0.1);
+        p.armR = 0.3 + (side > 0 ? 0.5 * t : 0.1);
+        p.headTilt = side * 0.12 * t;
+        p.eyes = t > 0.8 ? 1 : 0;
+        out.push_back(p);
+    }
     return out;
 }
 

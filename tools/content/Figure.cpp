@@ -64,6 +64,13 @@ Pose lerp(const Pose& a, const Pose& b, double t)
     return p;
 }
 
+Sway swayAt(int frame)
+{
+    const int k = frame == 30 ? 0 : (frame % 15) / 2;
+    const int side = frame < 15 || frame == 30 ? -1 : 1;
+    return {side, std::sin(M_PI * k / 7.0)};
+}
+
 Pose singPose(int dir, double k)
 {
     Pose p;

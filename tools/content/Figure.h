@@ -54,6 +54,16 @@ void drawFigure(cairo_t* cr, const Look& look, const Pose& pose, double x, doubl
 void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double x, double y, double r);
 
 Pose lerp(const Pose& a, const Pose& b, double t);
+
+// Where frame `frame` of a sway dance stands: frames 0-14 sway to the left and back, 15-29 to the
+// right, 30 starts the next left sway (as 0). `side` is -1 left, +1 right; `depth` rises from 0 to
+// 1 and falls back, in steps of two frames.
+struct Sway
+{
+    int side;
+    double depth;
+};
+Sway swayAt(int frame);
 // Pose reaching towards a direction: 0 left, 1 down, 2 up, 3 right (of the sheet).
 Pose singPose(int dir, double strength);
 

@@ -108,25 +108,25 @@ void drawHold(cairo_t* cr, Rgb c, bool tail)
     // Body pieces are stretched and stacked, so only their sides carry an outline.
     const double w = 34, x = (kHoldW - w) / 2, r = w / 2;
     const double bottom = tail ? kTailH - 4 - r : kHoldH;
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x, bottom);
-    if (tail)
-        cairo_arc_negative(cr, kHoldW / 2.0, bottom, r, M_PI, 0);
-    else
-        cairo_line_to(cr, x + w, bottom);
-    cairo_line_to(cr, x + w, 0);
+    // Down one side, round the tail's end (a body piece's bottom edge is drawn only when
+    // `closed`, for the fill), and up the other side.
+    auto outline = [&](bool closed) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x, bottom);
+        if (tail)
+            cairo_arc_negative(cr, kHoldW / 2.0, bottom, r, M_PI, 0);
+        else if (closed)
+            cairo_line_to(cr, x + w, bottom);
+        else
+            cairo_move_to(cr, x + w, bottom);
+        cairo_line_to(cr, x + w, 0);
+    };
+    outline(true);
     cairo_close_path(cr);
     setColor(cr, c, 1);
     cairo_fill(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x, bottom);
-    if (tail)
-        cairo_arc_negative(cr, kHoldW / 2.0, bottom, r, M_PI, 0);
-    else
-        cairo_move_to(cr, x + w, bottom);
-    cairo_line_to(cr, x + w, 0);
+    outline(false);
     cairo_set_line_width(cr, 5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     setColor(cr, {0.08, 0.06, 0.12});

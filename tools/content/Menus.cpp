@@ -116,9 +116,7 @@ void title(Output& out)
     Atlas gf;
     const Look look = characterLook("gf");
     for (int i = 0; i <= 30; ++i) {
-        int k = i == 30 ? 0 : (i % 15) / 2;
-        int side = i < 15 || i == 30 ? -1 : 1;
-        double t = std::sin(M_PI * k / 7.0);
+        const auto [side, t] = swayAt(i);
         Pose p;
         p.lean = side * 0.12 * t;
         p.dx = side * 10 * t;

@@ -577,8 +577,7 @@ void limoDancer(Output& out)
     look.accent = hex(0xFFFFFF);
     look.scale = 0.8;
     for (int i = 0; i < 30; ++i) {
-        const int side = i < 15 ? -1 : 1;
-        const double t = std::sin(M_PI * ((i % 15) / 2) / 7.0);
+        const auto [side, t] = swayAt(i);
         Pose p;
         p.lean = side * 0.15 * t;
         p.dx = side * 10 * t;

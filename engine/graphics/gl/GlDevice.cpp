@@ -81,6 +81,18 @@ Device& D()
 
 unsigned contextGeneration = 0;
 
+// The info log of a shader or program that failed to build, read through the matching pair of
+// GL calls (glGetShaderiv / glGetShaderInfoLog, or the program ones).
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint object, GetIv getIv, GetLog getLog)
+{
+    GLint len = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &len);
+    std::string log(std::max(len, 1), '\0');
+    getLog(object, len, nullptr, log.data());
+    return log.c_str();
+}
+
 GLuint compileStage(GLenum type, const std::string& src, std::string& error)
 {
     GLuint sh = glCreateShader(type);
@@ -90,11 +102,7 @@ GLuint compileStage(GLenum type, const std::string& src, std::string& error)
     GLint ok = 0;
     glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(sh, GL_INFO_LOG_LENGTH, &len);
-        std::string log(std::max(len, 1), '\0');
-        glGetShaderInfoLog(sh, len, nullptr, log.data());
-        error = log.c_str();
+        error = infoLog(sh, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(sh);
         return 0;
     }
@@ -309,11 +317,7 @@ unsigned buildProgram(const std::string& fragmentBody, std::string& error)
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::string log(std::max(len, 1), '\0');
-        glGetProgramInfoLog(p, len, nullptr, log.data());
-        error = log.c_str();
+        error = infoLog(p, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(p);
         return 0;
     }
