@@ -163,7 +163,10 @@ TEST(SdlBackend, RunsTheFrameLoopInAnOffscreenWindow)
     {
         FlxGame game(1280, 720, state, 1, 120, 240, true, false, backend.get());
         code = game.run();
-        EXPECT_EQ(state->updates, 5);
+        // The quit ends the loop after the frame it was asked in; a slow frame may have carried a
+        // few more fixed steps (at most 0.1 s of them).
+        EXPECT_GE(state->updates, 5);
+        EXPECT_LE(state->updates, 5 + 12);
     }
     EXPECT_EQ(code, 7);
     EXPECT_EQ(FlxG::backend, nullptr);
