@@ -1,5 +1,7 @@
 #include "ResultsScreen.h"
 
+#include "SongNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -207,7 +209,7 @@ void ResultsScreen::onAccept()
 
     const std::string title = chartTitle();
     if (PlayState::isStoryMode) {
-        if (title == "Tovelline") {
+        if (title == SongNames::tovelline) {
             trace("nice job");
             FlxG::save.data.set("vessaHard", true);
         }
@@ -215,10 +217,10 @@ void ResultsScreen::onAccept()
         Conductor::changeBPM(102);
         SongScreenLinks::switchTo(SongScreenLinks::make(SongScreenLinks::newStoryMenu, "story menu"));
     } else {
-        if (title == "Murk Hollow") {
+        if (title == SongNames::murkHollow) {
             trace("wowowowowow");
             FlxG::save.data.set("beatMurkhollow", true);
-        } else if (title == "Thornveil") {
+        } else if (title == SongNames::thornveil) {
             trace("oh wow");
             FlxG::save.data.set("beatThornveil", true);
         }
