@@ -2130,14 +2130,25 @@ bool PlayState::NearlyEquals(double value1, double value2, double unimportantDif
 // ---------------------------------------------------------------------------------------------
 // Judgement
 
+double PlayState::hitOffset(const Note* note) const
+{
+    if (loadRep) {
+        // A played-back hit keeps the timing it was recorded with.
+        const Dynamic entry = findByTime(note->strumTime);
+        return entry.size() > 3 ? entry.at(3).asFloat() : 0;
+    }
+    // Bot play hits on the first frame past the note, up to a frame late; like its judgement
+    // and its shown timing, its accuracy and its recording count the hit as on time.
+    if (PlayStateChangeables::botPlay) return 0;
+    return Conductor::songPosition - note->strumTime;
+}
+
 void PlayState::goodNoteHit(Note* note, bool)
 {
     if (!note) return;
-    double noteDiff = Conductor::songPosition - note->strumTime;
+    const double noteDiff = hitOffset(note);
 
     if (loadRep) {
-        const Dynamic entry = findByTime(note->strumTime);
-        noteDiff = entry.size() > 3 ? entry.at(3).asFloat() : 0;
         const int index = findByTimeIndex(note->strumTime);
         const Dynamic& judgements = rep ? rep->replay.get("songJudgements") : Dynamic();
         if (index >= 0 && size_t(index) < judgements.size() && judgements.at(size_t(index)).isString()) {
@@ -2193,11 +2204,8 @@ void PlayState::playerConfirm(Note* note)
 
 void PlayState::popUpScore(Note* daNote)
 {
-    const double noteDiff = Conductor::songPosition - daNote->strumTime;
-    // Bot play hits on the first frame past the note, up to a frame late; like its judgement
-    // and its shown timing, its accuracy counts the hit as on time.
-    const double wifeDiff = PlayStateChangeables::botPlay && !loadRep ? 0 : noteDiff;
-    const double wife = EtternaFunctions::wife3(-wifeDiff, Conductor::timeScale);
+    const double noteDiff = hitOffset(daNote);
+    const double wife = EtternaFunctions::wife3(-noteDiff, Conductor::timeScale);
     if (vocals) vocals->setVolume(1);
 
     auto* coolText = new FlxText(0, 0, 0, std::to_string(combo), 32);

@@ -320,6 +320,8 @@ public:
     void moveNote(Note* daNote);
     // Takes a note out of play (kill, remove with splice, destroy); its fields stay readable.
     void retireNote(Note* note);
+    // The timing of a hit in ms (positive = late): the recorded one during a replay, 0 in bot play.
+    double hitOffset(const Note* note) const;
     // Takes a finished display object off the display list and destroys it (freed with the state).
     void retireObject(FlxBasic* object);
 

@@ -69,6 +69,12 @@ Track renderInst(const SongDef& song, bool alternate)
                 addSnare(tr, t, 0.45, rng.next());
             addHat(tr, t, 0.12, rng.next());
             addHat(tr, t + beat * 0.5, 0.2, rng.next());
+            // Phrases of eight bars: a crash opens one, a snare roll closes it.
+            if (bar % 8 == 0 && b == 0)
+                addNoise(tr, t, 1.2, 0.25, rng.next(), 0.9);
+            if (bar % 8 == 7 && b == 3)
+                for (int r = 0; r < 4; ++r)
+                    addSnare(tr, t + r * beat / 4, 0.2 + 0.07 * r, rng.next());
             // Bass on eighths.
             for (int e = 0; e < 2; ++e)
                 addTone(tr, t + e * beat * 0.5, beat * 0.4, midiHz(root - 12 + (e == 1 && b == 3 ? 7 : 0)), 0.22,

@@ -564,3 +564,36 @@ TEST_F(StoryTest, NextSongOfTheWeekCarriesTheScoreAndTheCameraTarget)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayStateTest, TimingCurveAccuracyPlaysBackTheSame)
+{
+    FlxG::save.data.set("accuracyMod", 1);
+    FlxG::save.data.set("scoreScreen", false);
+    start();
+    tap(A, 1000 + 20);
+    tap(S, 2000 - 30);
+    tap(W, 3000 + 60);
+    runTo(5900);
+    const double accuracy = play()->accuracy;
+    const int score = play()->songScore;
+    EXPECT_GT(accuracy, 0);
+    runToEnd();
+    const std::string replayFile = PlayState::rep->path;
+
+    driver.reset();
+    bindSave();
+    FlxG::save.data.set("accuracyMod", 1);
+    FlxG::save.data.set("scoreScreen", false);
+    PlayState::SONG = chart();
+    PlayState::rep = Replay::LoadReplay(replayFile);
+    PlayState::loadRep = true;
+    start();
+    runTo(5900);
+    ASSERT_NE(play(), nullptr);
+    EXPECT_DOUBLE_EQ(play()->accuracy, accuracy);
+    EXPECT_EQ(play()->songScore, score);
+}
+
+}  // namespace
