@@ -44,7 +44,7 @@ PauseSubState::PauseSubState(double, double)
     if (SongScreenLinks::useVideo()) {
         std::erase(menuItems, "Resume");
         // Pausing a paused video does nothing.
-        if (WebmHandler* video = GlobalVideo::get()) video->pause();
+        if (VideoHandlerBase* video = GlobalVideo::get(); video && !video->paused) video->pause();
     }
 
     auto* music = new FlxSound();
@@ -186,7 +186,7 @@ void PauseSubState::changeSelection(int change)
 void PauseSubState::stopVideo()
 {
     if (!SongScreenLinks::useVideo()) return;
-    if (WebmHandler* video = GlobalVideo::get()) video->stop();
+    if (VideoHandlerBase* video = GlobalVideo::get()) video->stop();
     PlayState* play = PlayState::instance;
     if (play->videoSprite) play->removeObject(play->videoSprite);
     play->removedVideo = true;

@@ -24,6 +24,7 @@
 #include "ReflectFields.h"
 #include "SongNames.h"
 #include "WebmHandler.h"
+#include "video/WebmPlayer.h"
 #include "audio/FlxSound.h"
 #include "core/FlxG.h"
 #include "core/FlxTimer.h"
@@ -663,15 +664,28 @@ void PlayState::backgroundVideo(const std::string& source)
             },
             this);
 
-    // Until video playback exists the handler plays nothing and reports its end at once.
+    WebmPlayer::SKIP_STEP_LIMIT = 90;
+    // The holder keeps the last handler for the rest of the process, so this owns it past the
+    // state; the previous one goes once the new one is the holder's.
     static std::unique_ptr<WebmHandler> handler;
-    handler = std::make_unique<WebmHandler>();
-    handler->ended = true;
-    webmHandler = handler.get();
+    auto made = std::make_unique<WebmHandler>();
+    made->source("assets/videos/daWeirdVid/dontDelete.webm");
+    made->makePlayer();
+    made->webm->name = "WEBM SHIT";
+    webmHandler = made.get();
     GlobalVideo::setWebm(webmHandler);
-    trace("Background video " + source + " (no video playback)");
+    handler = std::move(made);
+
+    VideoHandlerBase* video = GlobalVideo::get();
+    video->source(source);
+    video->clearPause();
+    if (GlobalVideo::isWebm) webmHandler->updatePlayer();
+    video->show();
+    if (GlobalVideo::isWebm) video->restart();
+    else video->play();
 
     videoSprite = new FlxSprite(-470, -30);
+    videoSprite->loadGraphic(webmHandler->webm->bitmapData);
     videoSprite->setGraphicSize(int(videoSprite->width * 1.2));
 
     // Behind the three characters, above the stage.
