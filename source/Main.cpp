@@ -1,10 +1,17 @@
 #include "Main.h"
 
 #include "Caching.h"
+#include "ChartingState.h"
+#include "FreeplayState.h"
+#include "LoadReplayState.h"
+#include "MainMenuState.h"
+#include "OptionsMenu.h"
+#include "PlayState.h"
+#include "StoryMenuState.h"
+#include "DialogueBox.h"
 #include "Discord.h"
 #include "ManifestResources.h"
 #include "SongScreenLinks.h"
-#include "TitleState.h"
 #include "core/FlxG.h"
 #include "core/FlxGame.h"
 #include "core/Sys.h"
@@ -32,18 +39,36 @@ void Main::setupGame(int stageWidth, int stageHeight, Backend* backend)
         gameWidth = fit.gameWidth;
         gameHeight = fit.gameHeight;
     }
-    // The song screens open through the play state's hooks; until the menus are built, leaving a
-    // song goes back to the title.
-    SongScreenLinks::install();
-    for (auto* hook : {&SongScreenLinks::newStoryMenu, &SongScreenLinks::newFreeplay, &SongScreenLinks::newMainMenu})
-        if (!*hook)
-            *hook = [] { return static_cast<FlxState*>(new TitleState); };
+    linkScreens();
     game = std::make_unique<FlxGame>(gameWidth, gameHeight, new Caching, zoom, framerate, framerate, skipSplash,
                                      startFullscreen, backend);
     DiscordClient::initialize();
     Sys::addExitHook([](int) { DiscordClient::shutdown(); });
     fpsCounter = std::make_unique<FPS>(10, 3, 0xFFFFFF);
     toggleFPS(FlxG::save.data.get("fps").asBool());
+}
+
+void Main::linkScreens()
+{
+    SongScreenLinks::install();
+    DialogueBox::install();
+    auto state = [](auto make) { return [make] { return static_cast<FlxState*>(make()); }; };
+    auto mainMenu = state([] { return new MainMenuState; });
+    auto storyMenu = state([] { return new StoryMenuState; });
+    auto freeplay = state([] { return new FreeplayState; });
+    auto options = state([] { return new OptionsMenu; });
+    SongScreenLinks::newMainMenu = mainMenu;
+    SongScreenLinks::newStoryMenu = storyMenu;
+    SongScreenLinks::newFreeplay = freeplay;
+    StoryMenuState::newMainMenu = mainMenu;
+    FreeplayState::newMainMenu = mainMenu;
+    OptionsMenu::newMainMenu = mainMenu;
+    LoadReplayState::newOptionsMenu = options;
+    OptionsMenu::newLoadReplayState = state([] { return new LoadReplayState; });
+    OptionsMenu::setStoryWeekUnlocked = [](const std::vector<bool>& weeks) { StoryMenuState::weekUnlocked = weeks; };
+    PlayState::unlockNextWeek = [](int week) { StoryMenuState::unlockNextWeek(week); };
+    PlayState::newOptionsMenu = options;
+    PlayState::newChartingState = state([] { return new ChartingState; });
 }
 
 void Main::toggleFPS(bool visible)

@@ -46,6 +46,9 @@ public:
     // does).
     void setupGame(int stageWidth, int stageHeight, Backend* backend = nullptr);
 
+    // Tells the screens how to reach each other (menus, song screens, dialogue, options, editor).
+    static void linkScreens();
+
     void toggleFPS(bool visible);
     void changeFPSColor(uint32_t color);
     // The stage's frame rate: the frame loop's pace.

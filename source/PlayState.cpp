@@ -1394,6 +1394,8 @@ void PlayState::focusOut()
 void PlayState::update(double elapsed)
 {
     perfectMode = false;
+    for (auto& wiggle : luaWiggles)
+        if (wiggle) wiggle->update(elapsed);
 
     if (lower(curSong) == songs::glassmereLower && vignette) vignette->alpha = 1 - health * 0.5;
 

@@ -9,6 +9,7 @@
 
 #include "Analysis.h"
 #include "MusicBeatState.h"
+#include "WiggleEffect.h"
 #include "core/FlxGroup.h"
 #include "util/Dynamic.h"
 
@@ -354,6 +355,10 @@ private:
     std::unique_ptr<StrumGroup> playerStrumsHolder, cpuStrumsHolder;
     int keyDownHandle = 0, keyUpHandle = 0;
     bool destroyed = false;
+
+    // The wavy-distortion effect the beat hook drives, and those scripts make.
+    WiggleEffect wiggleShit;
+    std::vector<std::unique_ptr<WiggleEffect>> luaWiggles;
 
     // Song events: beat and step hooks, mascot effects, stage props.
 public:

@@ -154,7 +154,7 @@ void PlayState::beatHitEvents()
         if (section.get("changeBPM").asBool()) Conductor::changeBPM(section.get("bpm").asFloat());
     }
 
-    // The wavy-distortion driver advances here by Conductor::crochet once it exists.
+    wiggleShit.update(Conductor::crochet);
 
     if (savedOn("camzoom") && FlxG::camera && camHUD) {
         auto bump = [this] {

@@ -1,32 +1,57 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MusicBeatState.h"
 
-class FlxText;
+class Alphabet;
+class FlxSprite;
+class FlxTimer;
 
-// The title screen. Until the menus are built it stands in for them: it says so, lists the songs
-// of the free-play list that are open from the start, and plays the chosen one (up/down to
-// choose, left/right for the difficulty, accept to play).
+// The first screen: on the first visit of a run a timed intro of bitmap-font lines on the beats
+// of the menu music, then the bumping logo, the dancing figure and the press-to-begin banner.
+// Later visits show the title at once. Confirm leads to the language choice 2 s later.
 class TitleState : public MusicBeatState
 {
 public:
+    // Set by the first visit's intro set-up (music, tempo, default transitions); never cleared.
+    static inline bool initialized = false;
+
+    explicit TitleState(std::shared_ptr<TransitionData> transIn = nullptr,
+                        std::shared_ptr<TransitionData> transOut = nullptr);
+
     void create() override;
     void update(double elapsed) override;
+    void beatHit() override;
+    void destroy() override;
     FlxState* newInstance() const override { return new TitleState; }
 
-    FlxText* notice = nullptr;
-    FlxText* songList = nullptr;
-    std::vector<std::string> songs;
-    int curSelected = 0;
-    int curDifficulty = 1;
+    void startIntro();
+    void skipIntro();
+    // The intro file as lines of texts (each line cut at "--"); an unreadable file gives no lines.
+    std::vector<std::vector<std::string>> getIntroTextShit() const;
+    void createCoolText(const std::vector<std::string>& textArray);
+    void addMoreText(const std::string& text);
+    void deleteCoolText();
 
-    // Loads the chosen chart and switches to the play state; a chart that cannot be loaded is
-    // named on screen and the title stays.
-    void playSelected();
+    FlxSprite* logoBl = nullptr;
+    FlxSprite* gfDance = nullptr;
+    bool danceLeft = false;
+    FlxSprite* titleText = nullptr;
+    // Holds blackScreen and the intro lines; owned by the state (also once removed from it).
+    FlxGroup* credGroup = nullptr;
+    // The intro lines now shown, in order of creation; they belong to credGroup.
+    std::vector<Alphabet*> textGroup;
+    FlxSprite* blackScreen = nullptr;
+    std::vector<std::string> curWacky;
+    bool transitioning = false;
+    bool skippedIntro = false;
 
 private:
-    void refreshList();
+    void pickWacky();
+    std::unique_ptr<FlxGroup> removedCredGroup;
+    std::shared_ptr<FlxTimer> rockTimer;
+    std::shared_ptr<FlxTimer> leaveTimer;
 };
