@@ -5,6 +5,7 @@
 #include "FreeplayState.h"
 #include "LoadReplayState.h"
 #include "MainMenuState.h"
+#include "ModchartState.h"
 #include "OptionsMenu.h"
 #include "PlayState.h"
 #include "StoryMenuState.h"
@@ -69,6 +70,7 @@ void Main::linkScreens()
     PlayState::unlockNextWeek = [](int week) { StoryMenuState::unlockNextWeek(week); };
     PlayState::newOptionsMenu = options;
     PlayState::newChartingState = state([] { return new ChartingState; });
+    ModchartState::newMainMenu = mainMenu;
 }
 
 void Main::toggleFPS(bool visible)
