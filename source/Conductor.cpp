@@ -1,5 +1,7 @@
 #include "Conductor.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/FlxG.h"
@@ -41,7 +43,8 @@ void Conductor::mapBPMChanges(const Dynamic& song)
             bpmChangeMap.push_back({totalSteps, totalPos, curBPM});
         }
         int deltaSteps = section.get("lengthInSteps").asInt();
-        totalSteps += deltaSteps;
+        // Saturates: a damaged chart's section lengths may add up past int.
+        totalSteps = static_cast<int>(std::clamp<long long>(static_cast<long long>(totalSteps) + deltaSteps, INT_MIN, INT_MAX));
         totalPos += 60 / curBPM * 1000 * 0.25 * deltaSteps;
     }
     trace("new BPM map BUDDY " + describeMap());

@@ -100,15 +100,18 @@ double DiffCalc::CalculateDiff(const Dynamic& song, std::optional<double> accura
     const double first = notes.front().strumTime;
     for (SmallNote& n : notes) n.strumTime = (n.strumTime - first) * 2;
 
-    // The last note falls into the last segment rather than one past it.
-    size_t segments = static_cast<size_t>(std::floor(notes.back().strumTime / 1000 * 2));
+    // The last note falls into the last segment rather than one past it. A note time far beyond
+    // any song (a damaged chart) must not size the tables: segments stop at about a day of music.
+    constexpr double kMaxSegments = 200000;
+    size_t segments = static_cast<size_t>(std::min(std::floor(notes.back().strumTime / 1000 * 2), kMaxSegments));
     if (segments == 0) segments = 1;
 
     // Fingers: lanes 0 and 1 are hand one, 2 and 3 hand two.
     std::vector<std::vector<std::vector<SmallNote>>> byFinger(4, std::vector<std::vector<SmallNote>>(segments));
     std::vector<std::vector<double>> fingerTimes(4);
     for (const SmallNote& n : notes) {
-        size_t seg = std::min(static_cast<size_t>(std::floor(n.strumTime * 2 / 1000)), segments - 1);
+        size_t seg = static_cast<size_t>(
+            std::min(std::floor(n.strumTime * 2 / 1000), static_cast<double>(segments - 1)));
         byFinger[n.noteData][seg].push_back(n);
         fingerTimes[n.noteData].push_back(n.strumTime);
     }

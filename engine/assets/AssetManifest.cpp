@@ -109,7 +109,10 @@ AssetManifest AssetManifest::parse(std::string_view text, std::string_view fileN
         if (!a["type"].isString() || !typeFromName(a["type"].stringView(), e.type))
             fail(fileName, where + ": \"type\" is missing or unknown");
         if (a.has("size")) {
-            if (!a["size"].isNumber() || a["size"].asFloat() < 0) fail(fileName, where + ": \"size\" is not a byte count");
+            // The upper bound also keeps the conversion below defined (a huge or infinite size).
+            const double size = a["size"].asFloat();
+            if (!a["size"].isNumber() || !(size >= 0 && size <= 9007199254740992.0))
+                fail(fileName, where + ": \"size\" is not a byte count");
             e.size = static_cast<long long>(a["size"].asFloat());
         }
         if (!seen.insert(e.id).second) fail(fileName, where + " is listed twice");

@@ -28,10 +28,13 @@ std::vector<std::string> splitLines(const std::string& text)
 std::shared_ptr<SMFile> SMFile::loadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read the StepMania file " + path);
     std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("Cannot read the StepMania file " + path);
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        std::string message = "Cannot read the StepMania file " + path;
+        trace(message);
+        throw std::runtime_error(message);
+    }
     return std::make_shared<SMFile>(splitLines(ss.str()));
 }
 

@@ -45,9 +45,9 @@ public:
         PlayState::isSM = false;
         PlayState::pathToSm.clear();
         PlayStateChangeables::botPlay = false;
-        Conductor::safeFrames = 10;
-        Conductor::safeZoneOffset = 166;
-        Conductor::timeScale = 1;
+        PlayState::rep.reset();
+        PlayState::sm.reset();
+        Conductor::reset();
     }
 
     static void writeFile(const std::string& path, const std::string& text)

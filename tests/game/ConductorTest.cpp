@@ -60,6 +60,9 @@ TEST_F(ConductorTest, TempoMapFromSections)
         {R"({"lengthInSteps":16,"changeBPM":true,"bpm":120})", {}},
         {R"({"lengthInSteps":16,"changeBPM":false,"bpm":150},{"lengthInSteps":16.7})", {}},
         {R"({"lengthInSteps":16},{"changeBPM":true})", {{16, 2000, 0}}},
+        // A damaged chart's lengths add up past int: the step count saturates instead of wrapping.
+        {R"({"lengthInSteps":2147483647},{"lengthInSteps":2147483647},{"lengthInSteps":16,"changeBPM":true,"bpm":150})",
+         {{2147483647, 2.0 * 2147483647 * 125, 150}}},
     };
     for (const Case& c : cases) {
         TraceCapture traces;

@@ -93,6 +93,16 @@ TEST(DiffCalcTest, RatesThePlayersNotesOnly)
     EXPECT_GE(DiffCalc::CalculateDiff(dense, 0.99), denseRating);
     EXPECT_EQ(DiffCalc::CalculateDiff(dense, 0.99), DiffCalc::CalculateDiff(dense, 0.965));
 
+    // A damaged note time does not size the tables by itself.
+    Dynamic far = makeChart(1, 1);
+    Dynamic section = far["notes"][0];
+    Dynamic entries = section["sectionNotes"];
+    entries.push(Json::parse("[1e300, 0, 0]"));
+    double farRating = DiffCalc::CalculateDiff(far);
+    EXPECT_GE(farRating, 0);
+    EXPECT_LE(farRating, 100);
+    EXPECT_LE(DiffCalc::lastDiffHandOne.size(), 200000u);
+
     EXPECT_EQ(DiffCalc::CalculateDiff(Json::parse(R"({"notes": []})")), 0);
     EXPECT_TRUE(DiffCalc::lastDiffHandOne.empty());
 }

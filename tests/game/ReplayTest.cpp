@@ -136,6 +136,9 @@ TEST_F(ReplayTest, SongNamesCannotLeaveTheReplayFolder)
         {"..", ".-"},                 {"v1.2_final-mix", "v1.2_final-mix"}, {"what?*:<>|\"", "what-------"},
     };
     for (auto& c : cases) EXPECT_EQ(Replay::safeName(c.song), c.safe) << c.song;
+    // The same song in the same millisecond names the same file: the later save replaces it.
+    EXPECT_EQ(Replay::fileName("Tiny Tune", 1609459200123.0), "replay-Tiny Tune-time1609459200123.vellocReplay");
+    EXPECT_EQ(Replay::fileName("a/b", 7), "replay-a-b-time7.vellocReplay");
 
     PlayState::SONG.set("song", "../../escape");
     Replay rep("na");

@@ -84,6 +84,8 @@ TEST(AssetManifest, RejectsBadManifestsNamingTheFile)
         {R"({"version":1,"name":"shared","assets":[{"id":"a","path":"/etc/passwd","type":"TEXT"}]})", "relative"},
         {R"({"version":1,"name":"shared","assets":[{"id":"a","path":"a","type":"PICTURE"}]})", "\"type\""},
         {R"({"version":1,"name":"shared","assets":[{"id":"a","path":"a","type":"TEXT","size":-1}]})", "size"},
+        {R"({"version":1,"name":"shared","assets":[{"id":"a","path":"a","type":"TEXT","size":1e999}]})", "size"},
+        {R"({"version":1,"name":"shared","assets":[{"id":"a","path":"a","type":"TEXT","size":1e300}]})", "size"},
         {R"({"version":1,"name":"shared","assets":[{"id":"a","path":"a","type":"TEXT"},{"id":"a","path":"b","type":"TEXT"}]})",
          "listed twice"},
     };
