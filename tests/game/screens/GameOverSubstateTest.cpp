@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdio>
 
 #include "Boyfriend.h"
@@ -15,7 +17,8 @@ namespace {
 struct GameOverSubstateTest : ::testing::Test
 {
     ScreensTestEnv env;
-    HeadlessDriver driver{new FlxState};
+    std::unique_ptr<HeadlessDriver> ownedDriver = std::make_unique<HeadlessDriver>(new FlxState);
+    HeadlessDriver& driver = *ownedDriver;
 
     void SetUp() override
     {
@@ -43,7 +46,12 @@ struct GameOverSubstateTest : ::testing::Test
         Assets::addLibrary(m);
         driver.step();
     }
-    void TearDown() override { FlxG::bitmap.clearCache(); }
+    void TearDown() override
+    {
+        // The state's sprites hold the graphics: they go first.
+        ownedDriver.reset();
+        FlxG::bitmap.clearCache();
+    }
 
     GameOverSubstate* open()
     {
