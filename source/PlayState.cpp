@@ -986,15 +986,9 @@ void PlayState::generateSong(const std::string&)
         if (FileSystem::isDirectory(folder)) {
             for (const std::string& entry : FileSystem::readDirectory(folder)) {
                 if (FileSystem::isDirectory(folder + entry) || !endsWith(entry, ".offset")) continue;
-                const std::string number = entry.substr(0, entry.find(".off"));
-                char* end = nullptr;
-                const double value = std::strtod(number.c_str(), &end);
-                if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(value)) {
-                    trace("Offset file name is not a number, using 0: " + folder + entry);
-                    songOffset = 0;
-                } else {
-                    songOffset = value;
-                }
+                const std::optional<double> value = offsetFromFileName(entry);
+                if (!value) trace("Offset file name is not a number, using 0: " + folder + entry);
+                songOffset = value.value_or(0);
                 trace("Found offset file: " + folder + entry);
                 found = true;
                 break;
@@ -1390,6 +1384,16 @@ void PlayState::focusOut()
 
 // ---------------------------------------------------------------------------------------------
 // Frame loop
+
+std::optional<double> PlayState::offsetFromFileName(std::string_view fileName)
+{
+    const std::string number(fileName.substr(0, fileName.find(".off")));
+    if (number.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
 
 void PlayState::update(double elapsed)
 {

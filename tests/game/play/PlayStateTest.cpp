@@ -103,6 +103,16 @@ TEST_F(PlayStateTest, OffsetFileNames)
     }
 }
 
+TEST(PlayStateOffsetName, OnlyFiniteNumbersCount)
+{
+    struct Case { const char* name; std::optional<double> offset; };
+    const Case cases[] = {{"12.offset", 12},       {"-3.5.offset", -3.5}, {"0.offset", 0},
+                          {".offset", std::nullopt}, {"inf.offset", std::nullopt}, {"1e999.offset", std::nullopt},
+                          {"nan.offset", std::nullopt}, {"4 .offset", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayState::offsetFromFileName(c.name), c.offset) << c.name;
+}
+
 TEST_F(PlayStateTest, ScriptedRunIsJudgedAndItsReplayPlaysBackTheSame)
 {
     FlxG::save.data.set("scoreScreen", false);
