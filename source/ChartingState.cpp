@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "Conductor.h"
+#include "CoolUtil.h"
 #include "HealthIcon.h"
 #include "LoadingState.h"
 #include "Note.h"
@@ -29,6 +30,7 @@
 #include "util/FileSystem.h"
 #include "util/Json.h"
 #include "util/NumberText.h"
+#include "ui/FlxUI.h"
 
 namespace {
 
@@ -172,6 +174,24 @@ void ChartingState::create()
     dummyArrow = new FlxSprite();
     dummyArrow->makeGraphic(GRID_SIZE, GRID_SIZE, 0xFFFFFFFF);
     add(dummyArrow);
+
+    UI_box = new FlxUITabMenu({{"Song", "Song Data"}, {"Section", "Section Data"}, {"Note", "Note Data"},
+                               {"Assets", "Assets"}},
+                              300, 400);
+    UI_box->x = FlxG::width / 2.0 + 40;
+    UI_box->y = 20;
+    UI_box->groupEventHook = [this](const std::string& id, FlxUIWidget& w) { getEvent(id, w); };
+    add(UI_box);
+    UI_options = new FlxUITabMenu({{"Options", "Editor Options"}}, 300, 200);
+    UI_options->x = UI_box->x;
+    UI_options->y = FlxG::height - 300;
+    UI_options->groupEventHook = UI_box->groupEventHook;
+    add(UI_options);
+    typingShit = _song.get("song").asString();
+    addSongUI();
+    addSectionUI();
+    addNoteUI();
+    addOptionsUI();
 
     // The Song tab's state without its widgets: the camera target and the inputs' values.
     camFollow = new FlxObject(280, 0, 1, 1);
@@ -364,7 +384,218 @@ void ChartingState::updateSectionUI()
         check_changeBPM = sec.get("changeBPM").asBool();
         stepperSectionBPM = sec.get("bpm").asFloat();
     }
+    // Setting widgets from code raises no event, so this never feeds back into getEvent.
+    if (stepperLengthWidget) stepperLengthWidget->setValue(stepperLength);
+    if (check_mustHitSectionWidget) check_mustHitSectionWidget->checked = check_mustHitSection;
+    if (check_altAnimWidget) check_altAnimWidget->checked = check_altAnim;
+    if (check_changeBPMWidget) check_changeBPMWidget->checked = check_changeBPM;
+    if (stepperSectionBPMWidget) stepperSectionBPMWidget->setValue(stepperSectionBPM);
     updateHeads();
+}
+
+namespace {
+
+// A missing list leaves its drop-down empty rather than closing the editor.
+std::vector<std::string> listFile(const std::string& name)
+{
+    try {
+        return CoolUtil::coolTextFile(Paths::getPath(name + ".txt", AssetType::Text));
+    } catch (const std::exception& e) {
+        trace(std::string("Could not read ") + name + ": " + e.what());
+        return {};
+    }
+}
+
+// The line a pick's id names; none for an id outside the list.
+std::string pickedLine(const std::vector<std::string>& lines, const std::string& id)
+{
+    try {
+        size_t used = 0;
+        long i = std::stol(id, &used);
+        if (used == id.size() && i >= 0 && size_t(i) < lines.size()) return lines[size_t(i)];
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+// Typing changes the field; a field set by code shows in the input.
+void ChartingState::syncTypingShit()
+{
+    if (!typingShitWidget) return;
+    if (typingShitWidget->text != shownTypingShit) typingShit = typingShitWidget->text;
+    else typingShitWidget->text = typingShit;
+    shownTypingShit = typingShitWidget->text;
+    typingShitHasFocus = typingShitWidget->hasFocus;
+}
+
+void ChartingState::addSongUI()
+{
+    auto* tab = new FlxUI(UI_box);
+    tab->name = "Song";
+    typingShitWidget = tab->add(new FlxUIInputText(10, 10, 70, typingShit, 8));
+    shownTypingShit = typingShit;
+    tab->add(new FlxButton(10, 140, "Reset Chart", [this] { resetChart(); }));
+    auto* voices = tab->add(new FlxUICheckBox(10, 25, "Has voice track", 100));
+    voices->checked = _song.get("needsVoices").asBool();
+    auto* save = tab->add(new FlxButton(110, 8, "Save", [this] { saveLevel(); }));
+    auto* reloadAudio = tab->add(new FlxButton(save->x + save->width + 10, save->y, "Reload Audio",
+                                               [this] { loadSong(_song.get("song").asString()); }));
+    auto* reloadJson = tab->add(new FlxButton(reloadAudio->x, save->y + 30, "Reload JSON", [this] {
+        std::string name = _song.get("song").asString();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        loadJson(name);
+    }));
+    tab->add(new FlxButton(reloadJson->x, reloadJson->y + 30, "load autosave", [this] { loadAutosave(); }));
+    auto stepper = [&](double x, double y, double step, double value, double min, double max, int decimals,
+                       const char* name) {
+        auto* s = tab->add(new FlxUINumericStepper(x, y, step, value, min, max, decimals));
+        s->name = name;
+        return s;
+    };
+    stepper(10, 65, 0.1, Conductor::bpm, 1, 5000, 3, "song_bpm");
+    tab->add(new FlxText(74, 65, 0, "BPM"));
+    stepper(10, 80, 0.1, _song.get("speed").asFloat(), 0.1, 10, 1, "song_speed");
+    tab->add(new FlxText(74, 80, 0, "Scroll Speed"));
+    stepper(10, 95, 0.1, vocals ? vocals->volume() : 1, 0.1, 10, 1, "song_vocalvol");
+    tab->add(new FlxText(74, 95, 0, "Vocal Volume"));
+    stepper(10, 110, 0.1, FlxG::sound.music ? FlxG::sound.music->volume() : 0.6, 0.1, 10, 1, "song_instvol");
+    tab->add(new FlxText(74, 110, 0, "Instrumental Volume"));
+    tab->add(new FlxText(200, 185, 0, "Opponent Health"));
+    stepper(200, 200, 0.05, _song.get("opponentHealth").asFloat(), 0, 999999, 2, "song_opponenthealth");
+    tab->add(new FlxText(200, 215, 0, "Starting Health"));
+    stepper(200, 230, 0.05, _song.get("startingHealth").asFloat(), 0, 999999, 2, "song_startinghealth");
+    tab->add(new FlxText(10, 245, 0, "Shift Note FWD by (Section)"));
+    auto* sections = stepper(10, 260, 1, 0, -1000, 1000, 0, "song_shiftnote");
+    tab->add(new FlxText(10, 275, 0, "Shift Note FWD by (Step)"));
+    auto* steps = stepper(10, 290, 1, 0, -1000, 1000, 0, "song_shiftnotems");
+    tab->add(new FlxText(10, 305, 0, "Shift Note FWD by (ms)"));
+    auto* ms = stepper(10, 320, 1, 0, -1000, 1000, 2, "song_shiftnotems");
+    tab->add(new FlxButton(10, 335, "Shift", [this, sections, steps, ms] {
+        shiftNotes(static_cast<int>(std::trunc(sections->value())), static_cast<int>(std::trunc(steps->value())),
+                   static_cast<int>(std::trunc(ms->value())));
+    }));
+
+    auto* assets = new FlxUI(UI_box);
+    assets->name = "Assets";
+    auto assetDropDown = [&](double x, double y, const std::string& list, const char* field) {
+        auto lines = listFile(list);
+        auto* d = assets->add(new FlxUIDropDownMenu(x, y, FlxUIDropDownMenu::makeStrIdLabelArray(lines)));
+        d->setSelectedLabel(_song.get(field).asString());
+        d->callback = [this, lines, f = std::string(field)](const std::string& id) { assetPicked(f, pickedLine(lines, id)); };
+    };
+    assetDropDown(10, 300, "data/noteStyleList", "noteStyle");
+    assets->add(new FlxText(10, 280, 64, "Note Skin"));
+    assetDropDown(10, 200, "data/gfVersionList", "gfVersion");
+    assets->add(new FlxText(10, 180, 64, "Girlfriend"));
+    assetDropDown(140, 200, "data/stageList", "stage");
+    assets->add(new FlxText(140, 180, 64, "Stage"));
+    assetDropDown(10, 100, "data/characterList", "player1");
+    assetDropDown(140, 100, "data/characterList", "player2");
+    assets->add(new FlxText(10, 80, 64, "Player 1"));
+    assets->add(new FlxText(140, 80, 64, "Player 2"));
+
+    UI_box->addGroup(tab);
+    UI_box->addGroup(assets);
+}
+
+
+void ChartingState::syncOptionWidgets()
+{
+    if (check_snapWidget) check_snapWidget->checked = check_snap;
+    if (stepperSusLengthWidget) stepperSusLengthWidget->setValue(stepperSusLength);
+    if (radioSoundsWidget) {
+        if (radioSoundsWidget->selectedId != shownRadioSounds) radioSounds = radioSoundsWidget->selectedId;
+        else radioSoundsWidget->selectedId = radioSounds;
+        shownRadioSounds = radioSoundsWidget->selectedId;
+    }
+}
+
+void ChartingState::addNoteUI()
+{
+    tab_group_note = new FlxUI(UI_box);
+    tab_group_note->name = "Note";
+    const double crochet = Conductor::stepCrochet;
+    stepperSusLengthWidget = tab_group_note->add(
+        new FlxUINumericStepper(10, 10, crochet / 2, 0, 0, crochet * sectionLength(curSection) * 4, 0));
+    stepperSusLengthWidget->name = "note_susLength";
+    tab_group_note->add(new FlxText(74, 10, 0, "Note Sustain Length"));
+    tab_group_note->add(new FlxButton(10, 100, "Apply Data"));
+    auto types = listFile("data/noteTypesList");
+    noteTypeDropDown = tab_group_note->add(new FlxUIDropDownMenu(10, 50, FlxUIDropDownMenu::makeStrIdLabelArray(types)));
+    noteTypeDropDown->name = "note_noteType";
+    noteTypeDropDown->callback = [this, types](const std::string& id) {
+        changeNoteType(pickedLine(types, id));
+        noteTypeDropDown->setSelectedLabel(currentNoteType);
+    };
+    UI_box->addGroup(tab_group_note);
+}
+
+void ChartingState::addOptionsUI()
+{
+    auto* tab = new FlxUI(UI_options);
+    tab->name = "Options";
+    stepperDiv = tab->add(new FlxUINumericStepper(10, 26, 1, subDivisions, 1, 4, 0));
+    stepperDiv->name = "divisions";
+    stepperDiv->setValue(0);
+    tab->add(new FlxText(8, 10, 0, "Grid sub-divisions"));
+    check_snapWidget = tab->add(new FlxUICheckBox(80, 25, "Snap to grid", 100));
+    check_snapWidget->checked = defaultSnap;
+    radioSoundsWidget = tab->add(new FlxUIRadioGroup(10, 60, {"noClaps", "allClaps", "clapsNoTypes"},
+                                                     {"No Hitsounds", "Play Hitsounds", "Play Hitsounds (no notetypes)"}));
+    radioSoundsWidget->selectedId = shownRadioSounds = radioSounds;
+    tab->add(new FlxUICheckBox(10, 120, "Mute Instrumental", 100));
+    UI_options->addGroup(tab);
+}
+
+void ChartingState::addSectionUI()
+{
+    auto* tab = new FlxUI(UI_box);
+    tab->name = "Section";
+    stepperLengthWidget = tab->add(new FlxUINumericStepper(10, 10, 4, stepperLength, 0, 999, 0));
+    stepperLengthWidget->name = "section_length";
+    tab->add(new FlxText(74, 10, 0, "Section Length (in steps)"));
+    stepperSectionBPMWidget = tab->add(new FlxUINumericStepper(10, 80, 1, Conductor::bpm, 0, 999, 3));
+    stepperSectionBPMWidget->name = "section_bpm";
+    auto* copyDistance = tab->add(new FlxUINumericStepper(110, 132, 1, 1, -999, 999, 0));
+    tab->add(new FlxText(174, 132, 0, "sections back"));
+    check_mustHitSectionWidget = tab->add(new FlxUICheckBox(10, 30, "Camera Points to P1?", 100));
+    check_mustHitSectionWidget->name = "check_mustHit";
+    check_mustHitSectionWidget->checked = true;
+    check_altAnimWidget = tab->add(new FlxUICheckBox(10, 340, "Alternate Animation", 100));
+    check_altAnimWidget->name = "check_altAnim";
+    check_changeBPMWidget = tab->add(new FlxUICheckBox(10, 60, "Change BPM", 100));
+    check_changeBPMWidget->name = "check_changeBPM";
+    tab->add(new FlxButton(10, 130, "Copy last section",
+                           [this, copyDistance] { copySection(static_cast<int>(std::trunc(copyDistance->value()))); }));
+    tab->add(new FlxButton(10, 150, "Clear Section", [this] { clearSection(); }));
+    tab->add(new FlxButton(110, 150, "Clear Opp", [this] { clearSectionOpp(); }));
+    tab->add(new FlxButton(210, 150, "Clear BF", [this] { clearSectionBF(); }));
+    tab->add(new FlxButton(10, 170, "Swap section", [this] { swapSections(); }));
+    tab->add(new FlxButton(10, 300, "Full Clear", [this] { fullClear(); }));
+    tab->add(new FlxButton(10, 200, "Flip BF Notes", [this] { flipNotes(true); }));
+    tab->add(new FlxButton(10, 220, "Flip Opp Notes", [this] { flipNotes(false); }));
+    UI_box->addGroup(tab);
+}
+
+void ChartingState::getEvent(const std::string& id, FlxUIWidget& sender)
+{
+    if (id == "click_check_box") {
+        if (auto* box = dynamic_cast<FlxUICheckBox*>(&sender)) {
+            checkBoxClicked(box->label(), box->checked);
+            updateSectionUI();
+        }
+    } else if (id == "change_numeric_stepper") {
+        if (auto* stepper = dynamic_cast<FlxUINumericStepper*>(&sender))
+            stepper->setValue(stepperChanged(stepper->name, stepper->value()));
+    } else if (id == "click_dropdown") {
+        auto* drop = dynamic_cast<FlxUIDropDownMenu*>(&sender);
+        if (drop && drop->name == "note_noteType" && !curSelectedNote.isNull()) {
+            if (drop->selectedLabel().empty()) drop->setSelectedLabel("normal");
+            noteTypePicked(drop->selectedLabel());
+        }
+    }
 }
 
 double ChartingState::stepperChanged(const std::string& name, double value)
@@ -794,8 +1025,10 @@ void ChartingState::update(double elapsed)
     const bool shift = keyDown(FlxKey::SHIFT), control = keyDown(FlxKey::CONTROL);
     doSnapShit = shift ? !defaultSnap : defaultSnap;
     check_snap = doSnapShit;
+    syncOptionWidgets();
 
     Conductor::songPosition = musicTime();
+    syncTypingShit();
     _song.set("song", typingShit);
 
     // Lane keys delete the notes under the strum line, or else place new ones there.

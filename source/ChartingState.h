@@ -17,6 +17,14 @@ class FlxSprite;
 class FlxText;
 class HealthIcon;
 class Note;
+class FlxUICheckBox;
+class FlxUIDropDownMenu;
+class FlxUIRadioGroup;
+class FlxUI;
+class FlxUIInputText;
+class FlxUINumericStepper;
+class FlxUITabMenu;
+class FlxUIWidget;
 
 // The chart editor: one section of the chart on a grid of eight lanes (0-3 and 4-7 are the two
 // sides), notes placed and deleted with the mouse and the lane keys while the song plays or
@@ -81,6 +89,23 @@ public:
     FlxText* bpmTxt = nullptr;
     FlxObject* camFollow = nullptr;
 
+    // The tab boxes (owned by the state as members). The Section tab's widgets mirror the plain
+    // fields above: updateSectionUI writes them, their events go through getEvent.
+    FlxUITabMenu* UI_box = nullptr;
+    FlxUITabMenu* UI_options = nullptr;
+    FlxUIInputText* typingShitWidget = nullptr;
+    FlxUI* tab_group_note = nullptr;
+    FlxUINumericStepper* stepperSusLengthWidget = nullptr;
+    FlxUIDropDownMenu* noteTypeDropDown = nullptr;
+    FlxUINumericStepper* stepperDiv = nullptr;
+    FlxUICheckBox* check_snapWidget = nullptr;
+    FlxUIRadioGroup* radioSoundsWidget = nullptr;
+    FlxUINumericStepper* stepperLengthWidget = nullptr;
+    FlxUINumericStepper* stepperSectionBPMWidget = nullptr;
+    FlxUICheckBox* check_mustHitSectionWidget = nullptr;
+    FlxUICheckBox* check_altAnimWidget = nullptr;
+    FlxUICheckBox* check_changeBPMWidget = nullptr;
+
     ChartingState();
     ~ChartingState() override;
 
@@ -116,6 +141,12 @@ public:
     bool sectionHasBfNotes(int section) const;
     std::vector<Dynamic> getNotes() const;
     void updateSectionUI();
+    void addSectionUI();
+    void addSongUI();
+    void addNoteUI();
+    void addOptionsUI();
+    // The UI event hook of the panels' widgets.
+    void getEvent(const std::string& id, FlxUIWidget& sender);
     void updateNoteUI();
 
     // What the panels' widgets report (the UI event hook without the widgets): a stepper change
@@ -152,6 +183,11 @@ private:
     // Notes taken off the grid, kept readable until the next frame (lastNote until replaced).
     std::vector<std::unique_ptr<Note>> retiredNotes;
     bool fileDialogOpen = false;
+    std::string shownTypingShit;  // the song name the input showed last frame
+    void syncTypingShit();
+    std::string shownRadioSounds;
+    // Field values into the widgets that show them every frame (and the radio pick back).
+    void syncOptionWidgets();
 
     Dynamic currentSection() const;
     int sectionLength(int section) const;

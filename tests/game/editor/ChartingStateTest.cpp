@@ -15,6 +15,7 @@
 #include "input/FlxKey.h"
 #include "util/FileSystem.h"
 #include "util/Json.h"
+#include "ui/FlxUI.h"
 
 namespace {
 
@@ -512,6 +513,79 @@ TEST_F(ChartingStateTest, PanelValuesReachTheDocument)
     e->resetChart();
     EXPECT_EQ(sec(0).get("sectionNotes").size(), 0u);
     EXPECT_EQ(e->curSection, 0);
+}
+
+TEST_F(ChartingStateTest, SectionTabWidgetsDriveTheSection)
+{
+    ChartingState* e = open(chart(150, {section({entry(0, 0), entry(100, 5)})}));
+    ASSERT_TRUE(e->UI_box && e->UI_options);
+    auto click = [&](double x, double y) {
+        driver->mouseMove(x, y);
+        driver->mouseButton(0, true);
+        driver->step();
+        driver->mouseButton(0, false);
+        driver->step();
+    };
+    // The box sits at (680, 20); its tab row takes the first 20 px, contents start at y 40.
+    EXPECT_EQ(e->UI_box->selectedTab(), "Song");
+    click(680 + 75 + 10, 30);
+    ASSERT_EQ(e->UI_box->selectedTab(), "Section");
+
+    for (int i = 0; i < 4; ++i) click(680 + 10 + 52 + 2, 40 + 10 + 2);  // length minus: 16 -> 0, back to 4
+    EXPECT_EQ(sec(0).get("lengthInSteps").asInt(), 4);
+    EXPECT_EQ(e->stepperLengthWidget->value(), 4);
+
+    click(680 + 10 + 3, 40 + 30 + 3);  // "Camera Points to P1?"
+    EXPECT_FALSE(sec(0).get("mustHitSection").asBool());
+    EXPECT_FALSE(e->check_mustHitSectionWidget->checked);
+    EXPECT_EQ(entries(sec(0)), (Rows{{0, 4, 0}, {100, 1, 0}}));
+
+    click(680 + 10 + 5, 40 + 200 + 5);  // "Flip BF Notes": the player now has lanes 4-7
+    EXPECT_EQ(entries(sec(0)), (Rows{{0, 7, 0}, {100, 1, 0}}));
+}
+
+TEST_F(ChartingStateTest, SongTabNameInputTakesFocusAndText)
+{
+    ChartingState* e = open(chart(150, {section({entry(0, 0)})}));
+    driver->mouseMove(680 + 12, 40 + 12);
+    driver->mouseButton(0, true);
+    driver->step();
+    driver->mouseButton(0, false);
+    driver->step();
+    EXPECT_TRUE(e->typingShitHasFocus);
+    driver->textInput("-2");
+    driver->step(2);
+    EXPECT_EQ(ChartingState::_song.get("song").asString(), "editor-test-2");
+    // A name set by code shows in the input.
+    e->typingShit = "Other";
+    driver->step();
+    EXPECT_EQ(e->typingShitWidget->text, "Other");
+    EXPECT_EQ(ChartingState::_song.get("song").asString(), "Other");
+}
+
+TEST_F(ChartingStateTest, NoteAndOptionsTabsStartAndAct)
+{
+    ChartingState* e = open(chart(150, {section({entry(0, 0)})}));
+    // 150 beats per minute: 100 ms a step; a 16-step first section.
+    EXPECT_EQ(e->stepperSusLengthWidget->stepSize, 50);
+    EXPECT_EQ(e->stepperSusLengthWidget->max, 6400);
+    EXPECT_EQ(e->stepperDiv->value(), 1);
+    auto click = [&](double x, double y) {
+        driver->mouseMove(x, y);
+        driver->mouseButton(0, true);
+        driver->step();
+        driver->mouseButton(0, false);
+        driver->step();
+    };
+    // The options box sits at (680, 420), contents from y 440.
+    ASSERT_EQ(e->UI_options->selectedTab(), "Options");
+    click(680 + 12, 440 + 60 + 25 + 3);
+    EXPECT_EQ(e->radioSounds, "allClaps");
+    FlxG::sound.music->setVolume(0.6);
+    click(680 + 12, 440 + 120 + 3);  // "Mute Instrumental" on, then off
+    EXPECT_EQ(FlxG::sound.music->volume(), 0);
+    click(680 + 12, 440 + 120 + 3);
+    EXPECT_EQ(FlxG::sound.music->volume(), 1);
 }
 
 }  // namespace
