@@ -297,11 +297,20 @@ void FlxUI::adopt(FlxUIWidget* w)
     };
 }
 
+void FlxUI::place(FlxObject* o)
+{
+    placed.push_back({FlxWeak<FlxObject>(o), o->x, o->y});
+    o->x += ox, o->y += oy;
+    o->scrollFactor.set(0, 0);
+}
+
 void FlxUI::setOrigin(double nx, double ny)
 {
     ox = nx, oy = ny;
     for (auto* m : members)
         if (auto* w = dynamic_cast<FlxUIWidget*>(m)) w->originX = ox, w->originY = oy;
+    for (const Placed& p : placed)
+        if (FlxObject* o = p.object.get()) o->x = ox + p.localX, o->y = oy + p.localY;
 }
 
 // ---- FlxUITabMenu

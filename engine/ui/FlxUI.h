@@ -183,20 +183,31 @@ public:
     explicit FlxUI(FlxUITabMenu* parent = nullptr) : parent(parent) {}
     std::string name;
     FlxUITabMenu* parent;
-    // Adds a widget (owned), handing it this group's event hook and origin.
+    // Adds a widget (owned), handing it this group's event hook and origin. Any other object
+    // (a label, a picture) is placed by its coordinates inside the panel and fixed on screen too.
     template <class W>
     W* add(W* w)
     {
         FlxGroup::add(w);
-        if constexpr (std::is_base_of_v<FlxUIWidget, W>) adopt(w);
+        if constexpr (std::is_base_of_v<FlxUIWidget, W>)
+            adopt(w);
+        else if constexpr (std::is_base_of_v<FlxObject, W>)
+            place(w);
         return w;
     }
     void setOrigin(double ox, double oy);
     FlxUIEventHook eventHook;
 
 private:
+    struct Placed
+    {
+        FlxWeak<FlxObject> object;
+        double localX, localY;
+    };
     void adopt(FlxUIWidget* w);
+    void place(FlxObject* o);
     double ox = 0, oy = 0;
+    std::vector<Placed> placed;
 };
 
 struct FlxUITab

@@ -288,11 +288,21 @@ void storyMenuArt(Output& out, const std::string& folder)
     const std::string lang = langOf(folder);
     const MenuWords wd = wordsFor(lang);
     const uint32_t weekCols[5] = {0xFFF29E, 0xE5ACB6, 0x57B692, 0xC0CAE5, 0x9A7AD8};
+    // 400 wide: the difficulty selector right of the centred banner must end inside the screen.
     for (int wk = 0; wk < 5; ++wk)
-        writeImage(out, "assets/images/storymenu/" + langDir(folder) + "week" + std::to_string(wk) + ".png", 500, 100,
-                   [&](cairo_t* cr) { label(cr, wd.weeks[wk], lang, 64, 250, 50, 480, hex(weekCols[wk])); });
+        writeImage(out, "assets/images/storymenu/" + langDir(folder) + "week" + std::to_string(wk) + ".png", 400, 100,
+                   [&](cairo_t* cr) { label(cr, wd.weeks[wk], lang, 64, 200, 50, 380, hex(weekCols[wk])); });
 
     Atlas a;
+    // Difficulty frames first: the selector takes its width from the first frame, and the right
+    // arrow is placed by that width.
+    const std::tuple<const char*, const char*, uint32_t, int> diffs[] = {
+        {"EASY", wd.easy, 0x7AE07A, 180}, {"NORMAL", wd.normal, 0xFFE066, 250}, {"HARD", wd.hard, 0xFF6A6A, 180}};
+    for (auto& [name, text, col, width] : diffs) {
+        Canvas c(width, 90);
+        label(c.cr(), text, lang, 64, width / 2.0, 45, width - 16, hex(col));
+        a.add(std::string(name) + num4(0), c);
+    }
     {
         Canvas c(60, 80);
         cairo_t* cr = c.cr();
@@ -312,21 +322,14 @@ void storyMenuArt(Output& out, const std::string& folder)
             double s = pushed ? 0.8 : 1.0;
             cairo_translate(cr, 35, 45);
             cairo_scale(cr, dir * s, s);
-            cairo_move_to(cr, -22, 0);
-            cairo_line_to(cr, 18, -34);
-            cairo_line_to(cr, 18, 34);
+            cairo_move_to(cr, 22, 0);  // tip right, mirrored for the left arrow
+            cairo_line_to(cr, -18, -34);
+            cairo_line_to(cr, -18, 34);
             cairo_close_path(cr);
             fillOutline(cr, pushed ? hex(0xFFE066) : hex(0xFFFFFF), 6);
             std::string name = std::string("arrow ") + (pushed ? "push " : "") + (dir < 0 ? "left" : "right");
             a.add(name + num4(0), c);
         }
-    const std::tuple<const char*, const char*, uint32_t, int> diffs[] = {
-        {"EASY", wd.easy, 0x7AE07A, 260}, {"NORMAL", wd.normal, 0xFFE066, 310}, {"HARD", wd.hard, 0xFF6A6A, 260}};
-    for (auto& [name, text, col, width] : diffs) {
-        Canvas c(width, 90);
-        label(c.cr(), text, lang, 64, width / 2.0, 45, width - 16, hex(col));
-        a.add(std::string(name) + num4(0), c);
-    }
     a.write(out, "assets/images/language/" + langDir(folder) + "campaign_menu_UI_assets");
 }
 

@@ -7,6 +7,7 @@
 #include "core/FlxState.h"
 #include "core/HeadlessDriver.h"
 #include "input/FlxKey.h"
+#include "graphics/FlxText.h"
 #include "ui/FlxUI.h"
 
 namespace {
@@ -160,6 +161,24 @@ TEST_F(Fixture, ButtonAndTabsRouteClicksToTheShownTab)
     click(15, 145);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlxUIPanel, LabelsSitInsideThePanelAndStayOnScreen)
+{
+    FlxUI panel;
+    panel.setOrigin(680, 20);
+    auto* label = panel.add(new FlxText(10, 5, 0, "BPM"));
+    EXPECT_EQ(label->x, 690);
+    EXPECT_EQ(label->y, 25);
+    EXPECT_EQ(label->scrollFactor.x, 0);
+    EXPECT_EQ(label->scrollFactor.y, 0);
+    panel.setOrigin(700, 40);
+    EXPECT_EQ(label->x, 710);
+    EXPECT_EQ(label->y, 45);
 }
 
 }  // namespace

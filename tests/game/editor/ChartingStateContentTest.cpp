@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GeneratedContent.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -29,15 +31,8 @@ struct ChartingStateContentTest : ::testing::Test
 
     void SetUp() override
     {
-        const std::string root = std::string(BW_CONTENT_DIR) + "/";
-        if (!std::filesystem::exists(root + "manifest/songs.json") ||
-            !std::filesystem::exists(root + "assets/data/tutorial/tutorial.json"))
-            GTEST_SKIP() << "no generated content at " << root;
-        ManifestResources::init(root);
-        ManifestResources::preload();
-        Paths::currentLevel.reset();
-        Conductor::reset();
-        FlxSave::setDataDirectory((cwd.path() / "save").string());
+        if (!openGeneratedContent("assets/data/tutorial/tutorial.json", cwd.path() / "save"))
+            GTEST_SKIP() << "no generated content at " << BW_CONTENT_DIR;
         SongScreenLinks::newPlayStateHook = [] { return new FlxState(); };
     }
     void TearDown() override

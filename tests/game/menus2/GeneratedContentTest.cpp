@@ -39,6 +39,17 @@ TEST_F(GeneratedContentTest, StoryMenuFindsItsBannersAtlasAndCharacters)
         EXPECT_GT(middle->animation.getByName(id) ? middle->animation.getByName(id)->numFrames() : 0, 0) << id;
     EXPECT_TRUE(middle->animation.exists("bfConfirm"));
     EXPECT_EQ(menu->weekNames.size(), 5u);
+    // The difficulty selector sits right of the banners: every difficulty image lies between the
+    // two arrows, and the right arrow ends inside the screen.
+    for (int d = 0; d < 3; ++d) {
+        menu->curDifficulty = d;
+        menu->changeDifficulty();
+        const FlxSprite* diff = menu->sprDifficulty;
+        const double left = diff->x - diff->offset.x, right = left + diff->frameWidth;
+        EXPECT_GE(left, menu->leftArrow->x + menu->leftArrow->frameWidth * 0.6) << d;
+        EXPECT_LE(right, menu->rightArrow->x + menu->rightArrow->frameWidth * 0.2) << d;
+        EXPECT_LE(menu->rightArrow->x + menu->rightArrow->frameWidth, FlxG::width) << d;
+    }
 }
 
 TEST_F(GeneratedContentTest, FreshSaveListsTheOpenSongsWithTheirCharts)

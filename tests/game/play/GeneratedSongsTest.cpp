@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/GeneratedContent.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -31,15 +33,8 @@ struct GeneratedSongsTest : ::testing::Test
 
     void SetUp() override
     {
-        const std::string root = std::string(BW_CONTENT_DIR) + "/";
-        if (!std::filesystem::exists(root + "manifest/songs.json") ||
-            !std::filesystem::exists(root + "assets/songs/tutorial/Inst.ogg"))
-            GTEST_SKIP() << "no generated content at " << root;
-        ManifestResources::init(root);
-        ManifestResources::preload();
-        Paths::currentLevel.reset();
-        Conductor::reset();
-        FlxSave::setDataDirectory((cwd.path() / "save").string());
+        if (!openGeneratedContent("assets/songs/tutorial/Inst.ogg", cwd.path() / "save"))
+            GTEST_SKIP() << "no generated content at " << BW_CONTENT_DIR;
         FlxG::save.bind("tunewick", "quillfern");
         FlxG::save.data.clear();
         VellocEngineData::initSave();
