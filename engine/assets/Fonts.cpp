@@ -169,7 +169,7 @@ bool Fonts::registerFont(const std::string& file, const std::string& id)
     }
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.fonts.push_back({family, file, id});
+    s.fonts.push_back({family, file, id, {}});
     if (s.defaultFile.empty() && id.empty()) {
         // The first engine font (registered without an asset id) is the default text font.
         s.defaultFile = file;

@@ -49,10 +49,12 @@ TEST(GeneratedCharactersTest, EveryTableIdLoadsItsWholeSet)
                     EXPECT_GT(strict, 0);
                 }
                 const bool sing = a.name.starts_with("sing") && !a.name.ends_with("miss");
-                if (id.starts_with("bf") && (a.name == "idle" || sing))
+                if (id.starts_with("bf") && (a.name == "idle" || sing)) {
                     EXPECT_GE(anim->numFrames(), 11);
-                if (a.name == "firstDeath")
+                }
+                if (a.name == "firstDeath") {
                     EXPECT_GE(anim->numFrames(), 13);
+                }
                 c->playAnim(a.name, true);
                 EXPECT_EQ(c->animation.name(), a.name);
                 auto off = c->animOffsets.find(a.name);
