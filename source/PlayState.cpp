@@ -791,29 +791,7 @@ void PlayState::buildHud()
     const bool down = PlayStateChangeables::useDownscroll;
     const std::string title = SONG.get("song").asString();
 
-    if (saved("songPosition").asBool()) {
-        songPosBG = new FlxSprite(0, 10);
-        songPosBG->loadGraphic(Paths::image("healthBar"));
-        if (down) songPosBG->y = FlxG::height * 0.9 + 45;
-        songPosBG->screenCenter(FlxAxes::X);
-        songPosBG->scrollFactor = {0, 0};
-        add(songPosBG);
-        songPosBar = new FlxBar(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                                int(songPosBG->width - 8), int(songPosBG->height - 8), this, "songPositionBar", 0,
-                                90000);
-        songPosBar->scrollFactor = {0, 0};
-        songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
-        add(songPosBar);
-        songName = new FlxText(songPosBG->x + songPosBG->width / 2 - 5.0 * double(title.size()), songPosBG->y, 0,
-                               title, 16);
-        if (down) songName->y -= 3;
-        barTextFormat(songName, 16, FlxTextAlign::RIGHT);
-        songName->scrollFactor = {0, 0};
-        add(songName);
-        songName->cameras = {camHUD};
-        songPosBG->cameras = {camHUD};
-        songPosBar->cameras = {camHUD};
-    }
+    if (saved("songPosition").asBool()) buildSongPositionBar(90000, std::nullopt);
 
     const std::vector<std::string> characterList =
         textLines(Paths::getPath("data/characterList.txt", AssetType::Text));
@@ -1270,6 +1248,11 @@ void PlayState::rebuildSongPositionBar()
             remove(old, true);
             looseObjects.emplace_back(old);
         }
+    buildSongPositionBar(songLength - 1000, 1000);
+}
+
+void PlayState::buildSongPositionBar(double max, std::optional<int> divisions)
+{
     const bool down = PlayStateChangeables::useDownscroll;
     const std::string title = SONG.get("song").asString();
     songPosBG = new FlxSprite(0, 10);
@@ -1279,9 +1262,8 @@ void PlayState::rebuildSongPositionBar()
     songPosBG->scrollFactor = {0, 0};
     add(songPosBG);
     songPosBar = new FlxBar(songPosBG->x + 4, songPosBG->y + 4, FlxBarFillDirection::LEFT_TO_RIGHT,
-                            int(songPosBG->width - 8), int(songPosBG->height - 8), this, "songPositionBar", 0,
-                            songLength - 1000);
-    songPosBar->numDivisions = 1000;
+                            int(songPosBG->width - 8), int(songPosBG->height - 8), this, "songPositionBar", 0, max);
+    if (divisions) songPosBar->numDivisions = *divisions;
     songPosBar->scrollFactor = {0, 0};
     songPosBar->createFilledBar(0xFF808080, 0xFF00FF00);
     add(songPosBar);

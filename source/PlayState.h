@@ -324,6 +324,9 @@ public:
     // The offset in ms that a per-song offset file's name gives ("12.5.offset" -> 12.5); none for
     // a name that is not a finite number before its ".off".
     static std::optional<double> offsetFromFileName(std::string_view fileName);
+    // The song-position bar with the song's name over it, on the HUD camera (set-up and song
+    // start each build one).
+    void buildSongPositionBar(double max, std::optional<int> divisions);
     // The timing of a hit in ms (positive = late): the recorded one during a replay, 0 in bot play.
     double hitOffset(const Note* note) const;
     // Takes a finished display object off the display list and destroys it (freed with the state).
