@@ -1,10 +1,10 @@
 // Chart text as a chart file on disk holds it, through the loader and the readers that walk a
 // loaded chart before a song starts (note entries, the tempo map, the difficulty rating).
 
-#include "Conductor.h"
-#include "DiffCalc.h"
+#include "app/Conductor.h"
+#include "charts/DiffCalc.h"
+#include "charts/Song.h"
 #include "FuzzSupport.h"
-#include "Song.h"
 #include "core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "CoolUtil.h"
-#include "DialogueScript.h"
+#include "app/CoolUtil.h"
+#include "stage/DialogueScript.h"
 #include "FuzzSupport.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "play/PlayState.h"
 #include "FuzzSupport.h"
-#include "PlayState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

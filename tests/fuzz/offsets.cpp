@@ -1,7 +1,7 @@
 // A character's offsets file ("name x y" lines) read from the shared library as a character
 // reads it when it is built.
 
-#include "Character.h"
+#include "stage/Character.h"
 #include "FuzzSupport.h"
 #include "assets/AssetManifest.h"
 #include "assets/Assets.h"

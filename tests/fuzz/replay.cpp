@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "Analysis.h"
+#include "charts/Analysis.h"
+#include "charts/Replay.h"
 #include "FuzzSupport.h"
-#include "Replay.h"
 #include "core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

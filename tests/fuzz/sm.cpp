@@ -1,8 +1,8 @@
 // A StepMania file read from disk.
 
+#include "charts/smTools/SMFile.h"
 #include "FuzzSupport.h"
 #include "core/Log.h"
-#include "smTools/SMFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

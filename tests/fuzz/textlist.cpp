@@ -1,6 +1,6 @@
 // A text list asset (song lists, week names, intro lines) as the line reader splits it.
 
-#include "CoolUtil.h"
+#include "app/CoolUtil.h"
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "Conductor.h"
-#include "ManifestResources.h"
-#include "Paths.h"
+#include "app/Conductor.h"
+#include "app/ManifestResources.h"
+#include "app/Paths.h"
 #include "save/FlxSave.h"
 
 // Tests that run over the generated game tree (BW_CONTENT_DIR). Loads its ten libraries, starts

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "Song.h"
+#include "charts/Song.h"
 #include "assets/AssetManifest.h"
 #include "assets/Assets.h"
 #include "core/Log.h"

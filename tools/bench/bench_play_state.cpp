@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "Conductor.h"
-#include "ManifestResources.h"
-#include "PlayState.h"
-#include "VellocEngineData.h"
+#include "app/Conductor.h"
+#include "app/ManifestResources.h"
+#include "app/VellocEngineData.h"
+#include "play/PlayState.h"
 #include "audio/FlxSound.h"
 #include "core/FlxG.h"
 #include "core/HeadlessDriver.h"

@@ -9,12 +9,12 @@
 #include "core/FlxG.h"
 #include "core/Log.h"
 #include "graphics/BitmapData.h"
+#include "graphics/FPS.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxGraphic.h"
 #include "graphics/FlxRenderer.h"
 #include "graphics/FlxShader.h"
 #include "graphics/FlxSprite.h"
-#include "graphics/FPS.h"
 
 namespace {
 

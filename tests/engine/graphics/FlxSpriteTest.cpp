@@ -7,8 +7,8 @@
 #include "core/FlxG.h"
 #include "core/Log.h"
 #include "graphics/BitmapData.h"
-#include "graphics/FlxFrames.h"
 #include "graphics/FlxCamera.h"
+#include "graphics/FlxFrames.h"
 #include "graphics/FlxRenderer.h"
 #include "graphics/FlxSprite.h"
 

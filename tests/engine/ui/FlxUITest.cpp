@@ -6,8 +6,8 @@
 #include "core/FlxG.h"
 #include "core/FlxState.h"
 #include "core/HeadlessDriver.h"
-#include "input/FlxKey.h"
 #include "graphics/FlxText.h"
+#include "input/FlxKey.h"
 #include "ui/FlxUI.h"
 
 namespace {

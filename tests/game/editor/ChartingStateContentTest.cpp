@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "ChartingState.h"
-#include "Conductor.h"
-#include "ManifestResources.h"
-#include "Note.h"
-#include "Paths.h"
-#include "PlayState.h"
-#include "Song.h"
-#include "SongScreenLinks.h"
+#include "app/Conductor.h"
+#include "app/ManifestResources.h"
+#include "app/Paths.h"
+#include "charts/Song.h"
+#include "editor/ChartingState.h"
+#include "play/Note.h"
+#include "play/PlayState.h"
+#include "screens/SongScreenLinks.h"
 #include "assets/Assets.h"
 #include "audio/FlxSound.h"
 #include "core/FlxG.h"

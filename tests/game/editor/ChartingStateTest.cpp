@@ -3,19 +3,19 @@
 #include <cmath>
 #include <filesystem>
 
-#include "ChartingState.h"
-#include "Conductor.h"
-#include "Note.h"
-#include "Song.h"
+#include "app/Conductor.h"
+#include "charts/Song.h"
+#include "editor/ChartingState.h"
+#include "play/Note.h"
 #include "audio/FlxSound.h"
+#include "core/Log.h"
 #include "engine/audio/TestAudio.h"
 #include "game/screens/ScreensTestEnv.h"
-#include "core/Log.h"
 #include "graphics/FlxSprite.h"
 #include "input/FlxKey.h"
+#include "ui/FlxUI.h"
 #include "util/FileSystem.h"
 #include "util/Json.h"
-#include "ui/FlxUI.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Credits.h"
-#include "MenusTestEnv.h"
-#include "TestMenu.h"
+#include "menus/Credits.h"
+#include "menus/TestMenu.h"
 #include "audio/FlxSound.h"
+#include "game/menus/MenusTestEnv.h"
 #include "graphics/FlxText.h"
 #include "input/FlxKey.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Disclaimer.h"
-#include "MenusTestEnv.h"
+#include "menus/Disclaimer.h"
+#include "game/menus/MenusTestEnv.h"
 #include "graphics/FlxText.h"
 #include "input/FlxKey.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Credits.h"
-#include "MenusTestEnv.h"
+#include "menus/Credits.h"
 #include "audio/FlxSound.h"
+#include "game/menus/MenusTestEnv.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxGraphic.h"
 #include "graphics/FlxSprite.h"

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "Conductor.h"
-#include "KeyBinds.h"
-#include "Main.h"
-#include "MainMenuState.h"
-#include "Paths.h"
-#include "PlayerSettings.h"
-#include "TitleState.h"
+#include "app/Conductor.h"
+#include "app/KeyBinds.h"
+#include "app/Main.h"
+#include "app/Paths.h"
+#include "app/PlayerSettings.h"
+#include "menus/MainMenuState.h"
+#include "menus/TitleState.h"
 #include "assets/Assets.h"
 #include "core/FlxG.h"
 #include "core/FlxTransitionableState.h"

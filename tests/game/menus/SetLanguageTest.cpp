@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Disclaimer.h"
-#include "MenusTestEnv.h"
-#include "SetLanguage.h"
+#include "menus/Disclaimer.h"
+#include "menus/SetLanguage.h"
+#include "game/menus/MenusTestEnv.h"
 #include "graphics/FlxSprite.h"
 #include "graphics/FlxText.h"
 #include "input/FlxGamepadInputID.h"

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "Credits.h"
-#include "MenusTestEnv.h"
-#include "PlayState.h"
-#include "SongScreenLinks.h"
-#include "TestMenu.h"
+#include "menus/Credits.h"
+#include "menus/TestMenu.h"
+#include "play/PlayState.h"
+#include "screens/SongScreenLinks.h"
 #include "core/Sys.h"
+#include "game/menus/MenusTestEnv.h"
 #include "input/FlxKey.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GameplayCustomizeState.h"
-#include "OptionsTestEnv.h"
+#include "options/GameplayCustomizeState.h"
+#include "game/options/OptionsTestEnv.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxSprite.h"
 #include "input/FlxKey.h"

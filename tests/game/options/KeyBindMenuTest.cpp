@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "KeyBindMenu.h"
-#include "OptionsTestEnv.h"
+#include "options/KeyBindMenu.h"
+#include "game/options/OptionsTestEnv.h"
 #include "graphics/FlxText.h"
 #include "input/FlxGamepadInputID.h"
 #include "input/FlxKey.h"

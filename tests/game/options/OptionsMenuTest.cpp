@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Alphabet.h"
-#include "GameplayCustomizeState.h"
-#include "KeyBindMenu.h"
-#include "OptionsTestEnv.h"
+#include "app/Alphabet.h"
+#include "options/GameplayCustomizeState.h"
+#include "options/KeyBindMenu.h"
+#include "game/options/OptionsTestEnv.h"
 #include "graphics/FlxText.h"
 #include "input/FlxGamepadInputID.h"
 #include "input/FlxKey.h"

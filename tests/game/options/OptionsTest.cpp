@@ -4,11 +4,11 @@
 #include <fstream>
 #include <functional>
 
-#include "Options.h"
-#include "OptionsTestEnv.h"
-#include "VellocEngineData.h"
+#include "app/VellocEngineData.h"
+#include "options/Options.h"
 #include "assets/AssetManifest.h"
 #include "core/Log.h"
+#include "game/options/OptionsTestEnv.h"
 #include "graphics/FPS.h"
 
 namespace {

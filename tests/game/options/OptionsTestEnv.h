@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "Conductor.h"
-#include "Highscore.h"
-#include "KeyBinds.h"
-#include "Main.h"
-#include "OptionsMenu.h"
-#include "PlayState.h"
-#include "PlayerSettings.h"
-#include "SongScreenLinks.h"
+#include "app/Conductor.h"
+#include "app/KeyBinds.h"
+#include "app/Main.h"
+#include "app/PlayerSettings.h"
+#include "charts/Highscore.h"
+#include "options/OptionsMenu.h"
+#include "play/PlayState.h"
+#include "screens/SongScreenLinks.h"
 #include "assets/Assets.h"
 #include "core/FlxG.h"
 #include "core/FlxState.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Conductor.h"
-#include "Note.h"
-#include "PlayState.h"
-#include "PlayStateChangeables.h"
+#include "app/Conductor.h"
+#include "charts/PlayStateChangeables.h"
+#include "play/Note.h"
+#include "play/PlayState.h"
 #include "core/FlxG.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "Note.h"
-#include "PlayFixture.h"
-#include "Boyfriend.h"
-#include "KeyBinds.h"
+#include "app/KeyBinds.h"
+#include "play/Note.h"
+#include "stage/Boyfriend.h"
 #include "core/FlxTimer.h"
-#include "input/FlxGamepadInputID.h"
 #include "core/Log.h"
-#include "util/NumberText.h"
+#include "game/play/PlayFixture.h"
+#include "input/FlxGamepadInputID.h"
 #include "util/FileSystem.h"
+#include "util/NumberText.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "Boyfriend.h"
-#include "GameOverSubstate.h"
-#include "ScreensTestEnv.h"
+#include "screens/GameOverSubstate.h"
+#include "stage/Boyfriend.h"
 #include "core/Log.h"
+#include "game/screens/ScreensTestEnv.h"
 #include "graphics/BitmapData.h"
 #include "graphics/FlxCamera.h"
 #include "input/FlxKey.h"

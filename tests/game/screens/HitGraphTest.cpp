@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "HitGraph.h"
-#include "OFLSprite.h"
-#include "Replay.h"
-#include "ScreensTestEnv.h"
+#include "charts/Replay.h"
+#include "screens/HitGraph.h"
+#include "screens/OFLSprite.h"
+#include "game/screens/ScreensTestEnv.h"
 #include "graphics/BitmapData.h"
 #include "util/Json.h"
 

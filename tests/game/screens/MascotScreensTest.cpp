@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "GitarooPause.h"
-#include "Glorp.h"
-#include "ScreensTestEnv.h"
+#include "screens/GitarooPause.h"
+#include "screens/Glorp.h"
+#include "game/screens/ScreensTestEnv.h"
 #include "graphics/BitmapData.h"
 #include "graphics/FlxSprite.h"
 #include "input/FlxKey.h"

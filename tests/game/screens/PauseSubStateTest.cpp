@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "Alphabet.h"
-#include "Main.h"
-#include "ModchartState.h"
-#include "WebmHandler.h"
-#include "PauseSubState.h"
-#include "ScreensTestEnv.h"
+#include "app/Alphabet.h"
+#include "app/Main.h"
+#include "screens/PauseSubState.h"
+#include "script/ModchartState.h"
+#include "videos/WebmHandler.h"
 #include "core/Log.h"
+#include "game/screens/ScreensTestEnv.h"
 #include "graphics/FlxText.h"
 #include "input/FlxKey.h"
 #include "util/FileSystem.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "HitGraph.h"
-#include "OFLSprite.h"
-#include "Ratings.h"
-#include "Replay.h"
-#include "ResultsScreen.h"
-#include "ScreensTestEnv.h"
-#include "Song.h"
+#include "charts/Ratings.h"
+#include "charts/Replay.h"
+#include "charts/Song.h"
+#include "screens/HitGraph.h"
+#include "screens/OFLSprite.h"
+#include "screens/ResultsScreen.h"
 #include "core/Log.h"
+#include "game/screens/ScreensTestEnv.h"
 #include "graphics/FlxText.h"
 #include "input/FlxKey.h"
 #include "util/Json.h"

@@ -1,9 +1,0 @@
-#include "EmbeddedFonts.h"
-#include "Main.h"
-
-int main(int argc, char** argv)
-{
-    // Before anything else, so the start-up finds the fonts already registered.
-    EmbeddedFonts::registerAll();
-    return Main::run(argc, argv);
-}

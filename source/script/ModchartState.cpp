@@ -1,0 +1,1163 @@
+#include "script/ModchartState.h"
+
+#include <luajit-2.1/lua.hpp>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "app/Conductor.h"
+#include "app/LoadingState.h"
+#include "app/Paths.h"
+#include "play/Note.h"
+#include "play/PlayState.h"
+#include "stage/Boyfriend.h"
+#include "stage/Character.h"
+#include "stage/HealthIcon.h"
+#include "videos/GlobalVideo.h"
+#include "videos/VideoHandlerBase.h"
+#include "core/FlxG.h"
+#include "core/Log.h"
+#include "graphics/BitmapData.h"
+#include "graphics/FlxCamera.h"
+#include "graphics/FlxFrames.h"
+#include "graphics/FlxSprite.h"
+#include "tween/FlxEase.h"
+#include "tween/FlxTween.h"
+#include "util/FileSystem.h"
+#include "util/NumberText.h"
+
+namespace {
+
+constexpr const char* alertTitle = "Velloc Engine Modcharts";
+// Deeper tables (or a table that holds itself) are cut off rather than followed.
+constexpr int maxTableDepth = 32;
+// Whole-number keys above this make a record, so a sparse table cannot blow up into a huge list.
+constexpr double maxListKey = 65536;
+constexpr int hookInterval = 1000;
+
+// Nesting of calls into the script; a state dropped during one is closed when it ends.
+int callDepth = 0;
+bool closePending = false;
+long long instructionsRun = 0;
+
+const Dynamic& saved(std::string_view key)
+{
+    return FlxG::save.data.get(key);
+}
+
+double savedNumber(std::string_view key)
+{
+    const Dynamic& v = saved(key);
+    if (v.isBool()) return v.asBool() ? 1 : 0;
+    return v.asFloat();
+}
+
+std::string songFolderName()
+{
+    return Paths::songFolder(PlayState::SONG.get("song").asString());
+}
+
+// The leading number of a text (spaces skipped); nullopt when it has none.
+std::optional<double> leadingNumber(const std::string& text, bool whole)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    double v = whole ? double(std::strtoll(begin, &end, 10)) : std::strtod(begin, &end);
+    if (end == begin) return std::nullopt;
+    if (!whole && (std::isnan(v) || std::isinf(v))) {
+        // strtod also reads "nan" and "inf"; scripts mean numbers written in digits.
+        std::string_view rest(begin);
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+        if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+        if (rest.empty() || !std::isdigit(static_cast<unsigned char>(rest.front()))) return std::nullopt;
+    }
+    return v;
+}
+
+bool truthOf(const Dynamic& v)
+{
+    if (v.isBool()) return v.asBool();
+    if (v.isNumber()) return std::trunc(v.asFloat()) != 0;
+    return false;
+}
+
+// ---- Script sandbox ----
+
+void openLibrary(lua_State* l, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(l, open);
+    lua_pushstring(l, name);
+    lua_call(l, 1, 0);
+}
+
+// load/loadstring that accept text chunks only: compiled chunks can break out of the VM.
+int loadTextChunk(lua_State* l, const char* text, size_t size, const char* chunkName)
+{
+    if (luaL_loadbufferx(l, text, size, chunkName, "t") == 0) return 1;
+    lua_pushnil(l);
+    lua_insert(l, -2);
+    return 2;
+}
+
+int safeLoadString(lua_State* l)
+{
+    size_t size = 0;
+    const char* text = luaL_checklstring(l, 1, &size);
+    const char* name = luaL_optstring(l, 2, text);
+    return loadTextChunk(l, text, size, name);
+}
+
+int safeLoad(lua_State* l)
+{
+    if (lua_type(l, 1) == LUA_TSTRING) return safeLoadString(l);
+    luaL_checktype(l, 1, LUA_TFUNCTION);
+    const char* name = luaL_optstring(l, 2, "=(load)");
+    luaL_Buffer buffer;
+    luaL_buffinit(l, &buffer);
+    for (;;) {
+        lua_pushvalue(l, 1);
+        lua_call(l, 0, 1);
+        if (lua_isnil(l, -1)) {
+            lua_pop(l, 1);
+            break;
+        }
+        if (!lua_isstring(l, -1)) return luaL_error(l, "reader function must return a string");
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    size_t size = 0;
+    const char* text = lua_tolstring(l, -1, &size);
+    return loadTextChunk(l, text, size, name);
+}
+
+void instructionHook(lua_State* l, lua_Debug*)
+{
+    instructionsRun += hookInterval;
+    if (instructionsRun > ModchartState::instructionBudget)
+        luaL_error(l, "the script ran too long and was stopped");
+}
+
+void openSandbox(lua_State* l)
+{
+    openLibrary(l, luaopen_base, "");
+    openLibrary(l, luaopen_string, LUA_STRLIBNAME);
+    openLibrary(l, luaopen_table, LUA_TABLIBNAME);
+    openLibrary(l, luaopen_math, LUA_MATHLIBNAME);
+    openLibrary(l, luaopen_bit, LUA_BITLIBNAME);
+    openLibrary(l, luaopen_os, LUA_OSLIBNAME);
+
+    lua_pushnil(l);
+    lua_setfield(l, LUA_GLOBALSINDEX, "dofile");
+    lua_pushnil(l);
+    lua_setfield(l, LUA_GLOBALSINDEX, "loadfile");
+    lua_pushcfunction(l, safeLoad);
+    lua_setfield(l, LUA_GLOBALSINDEX, "load");
+    lua_pushcfunction(l, safeLoadString);
+    lua_setfield(l, LUA_GLOBALSINDEX, "loadstring");
+
+    // os keeps its clocks only.
+    lua_getfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
+    lua_createtable(l, 0, 3);
+    for (const char* keep : {"time", "clock", "date"}) {
+        lua_getfield(l, -2, keep);
+        lua_setfield(l, -2, keep);
+    }
+    lua_setfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
+    lua_pop(l, 1);
+    lua_getfield(l, LUA_REGISTRYINDEX, "_LOADED");
+    if (lua_istable(l, -1)) {
+        lua_getfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
+        lua_setfield(l, -2, LUA_OSLIBNAME);
+    }
+    lua_pop(l, 1);
+
+    // Count hooks only fire in the interpreter, so the budget needs the compiler off.
+    luaJIT_setmode(l, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    lua_sethook(l, instructionHook, LUA_MASKCOUNT, hookInterval);
+}
+
+// Drops the state (closing it now, or when the outermost call into it returns).
+void dropState()
+{
+    if (!ModchartState::lua) return;
+    if (callDepth > 0) {
+        closePending = true;
+        return;
+    }
+    lua_close(ModchartState::lua);
+    ModchartState::lua = nullptr;
+}
+
+void reportAndLeave(const std::string& text)
+{
+    FlxG::window.alert(text, alertTitle);
+    dropState();
+    if (ModchartState::newMainMenu) {
+        if (FlxState* menu = ModchartState::newMainMenu()) LoadingState::loadAndSwitchState(menu, false);
+    } else {
+        trace("No main menu to return to after the script error");
+    }
+}
+
+// Runs the function on top of the stack (below its `nargs` arguments) under the budget.
+int protectedCall(lua_State* l, int nargs, int nresults)
+{
+    if (callDepth == 0) instructionsRun = 0;
+    ++callDepth;
+    const int status = lua_pcall(l, nargs, nresults, 0);
+    --callDepth;
+    return status;
+}
+
+void finishCall()
+{
+    if (callDepth == 0 && closePending) {
+        closePending = false;
+        if (ModchartState::lua) {
+            lua_close(ModchartState::lua);
+            ModchartState::lua = nullptr;
+        }
+    }
+}
+
+// ---- Game function dispatch ----
+
+Dynamic toParameter(char kind, const Dynamic& v)
+{
+    switch (kind) {
+    case 'i': {
+        double d = 0;
+        if (v.isNumber()) d = v.asFloat();
+        else if (v.isBool()) d = v.asBool() ? 1 : 0;
+        else if (v.isString()) d = leadingNumber(v.asString(), true).value_or(0);
+        if (std::isnan(d)) d = 0;
+        return Dynamic(Dynamic(std::trunc(d)).asInt());
+    }
+    case 'f':
+        if (v.isNumber()) return Dynamic(v.asFloat());
+        if (v.isBool()) return Dynamic(v.asBool() ? 1.0 : 0.0);
+        if (v.isString()) return Dynamic(leadingNumber(v.asString(), false).value_or(0));
+        return Dynamic(0.0);
+    case 'b':
+        return Dynamic(truthOf(v));
+    case 's':
+        if (v.isNull()) return Dynamic();
+        if (v.isString()) return v;
+        return Dynamic(NumberText::fromDynamic(v));
+    default:
+        return v;
+    }
+}
+
+int dispatchGameFunction(lua_State* l)
+{
+    // The message of a failed call is kept here so that nothing needing destruction is alive
+    // when lua_error leaves this frame.
+    static char failure[1024];
+    bool failed = false;
+    int results = 0;
+    {
+        const char* name = lua_tostring(l, lua_upvalueindex(1));
+        auto& map = ModchartState::functionMap();
+        auto it = name ? map.find(name) : map.end();
+        if (it == map.end()) return 0;
+        const int given = lua_gettop(l);
+        if (given > 5) {
+            std::snprintf(failure, sizeof failure, "%s: too many arguments (%d, at most 5)", name, given);
+            failed = true;
+        } else {
+            const ModchartState::GameFunction& f = it->second;
+            std::vector<Dynamic> params;
+            for (size_t p = 0; p < f.params.size(); ++p)
+                params.push_back(toParameter(f.params[p], int(p) < given ? ModchartState::fromLua(l, int(p) + 1) : Dynamic()));
+            try {
+                Dynamic result = f.fn(params);
+                if (!result.isNull()) {
+                    ModchartState::toLua(l, result);
+                    results = 1;
+                }
+            } catch (const std::exception& e) {
+                std::snprintf(failure, sizeof failure, "%s", e.what());
+                failed = true;
+            } catch (...) {
+                std::snprintf(failure, sizeof failure, "%s failed", name);
+                failed = true;
+            }
+        }
+    }
+    if (failed) {
+        lua_pushstring(l, failure);
+        return lua_error(l);
+    }
+    return results;
+}
+
+void registerInState(lua_State* l, const std::string& name)
+{
+    lua_pushstring(l, name.c_str());
+    lua_pushcclosure(l, dispatchGameFunction, 1);
+    lua_setfield(l, LUA_GLOBALSINDEX, name.c_str());
+}
+
+// ---- Helpers of the game functions ----
+
+PlayState* play()
+{
+    return PlayState::instance;
+}
+
+[[noreturn]] void fail(const std::string& message)
+{
+    throw std::runtime_error(message);
+}
+
+// Missing actors (or members) are skipped, traced once per id so a misspelt name shows up
+// without flooding the log every frame.
+void reportMissing(const std::string& id, const char* member)
+{
+    static std::set<std::string> reported;
+    if (reported.size() < 256 && reported.insert(id + "." + member).second)
+        trace("Script actor '" + id + "' has no " + member + "; the call does nothing");
+}
+
+FlxBasic* actorFor(const Dynamic& id, const char* member)
+{
+    FlxBasic* actor = id.isNull() ? nullptr : ModchartState::getActorByName(id.asString());
+    if (!actor) reportMissing(id.asString("null"), member);
+    return actor;
+}
+
+Dynamic readActor(const Dynamic& id, const char* member)
+{
+    FlxBasic* actor = actorFor(id, member);
+    Dynamic out;
+    if (actor && !actor->getProperty(member, out)) reportMissing(id.asString(), member);
+    return out;
+}
+
+void writeActor(const Dynamic& id, const char* member, const Dynamic& value)
+{
+    FlxBasic* actor = actorFor(id, member);
+    if (actor && !actor->setProperty(member, value)) reportMissing(id.asString(), member);
+}
+
+void resizeActor(const Dynamic& id, int w, int h)
+{
+    FlxBasic* actor = actorFor(id, "setGraphicSize");
+    Dynamic ignored;
+    if (actor && !actor->callMethod("setGraphicSize", {Dynamic(w), Dynamic(h)}, ignored))
+        reportMissing(id.asString(), "setGraphicSize");
+}
+
+int truncated(double v)
+{
+    return Dynamic(std::isnan(v) ? 0.0 : std::trunc(v)).asInt();
+}
+
+Note* noteAt(int index, const char* what)
+{
+    PlayState* s = play();
+    if (!s || !s->notes || index < 0 || index >= s->notes->length() || !s->notes->members[size_t(index)])
+        fail(std::string("error! there is no rendered note to ") + what + " at ID: " + std::to_string(index));
+    return s->notes->members[size_t(index)];
+}
+
+Note* parentOf(int index)
+{
+    Note* n = noteAt(index, "read the parent of");
+    if (!n->prevNote) fail("error! the rendered note has no parent note. ID: " + std::to_string(index));
+    return n->prevNote;
+}
+
+// Adding fills the first empty slot; the script's objects go on top of everything instead.
+void appendOnTop(PlayState* s, FlxBasic* object)
+{
+    s->insert(s->length(), object);
+}
+
+FlxCamera* hudCamera()
+{
+    return play() ? play()->camHUD : nullptr;
+}
+
+using Args = std::vector<Dynamic>;
+using Fn = std::function<Dynamic(const Args&)>;
+
+void add(const char* name, const char* params, Fn fn)
+{
+    ModchartState::addCallback(name, {params, std::move(fn)});
+}
+
+// ---- The game functions, in registration order ----
+
+void addSpriteFunctions()
+{
+    add("makeSprite", "ssb", [](const Args& a) {
+        return Dynamic(ModchartState::makeLuaSprite(a[0].asString(), a[1].asString(), a[2].asBool()));
+    });
+    add("changeDadCharacter", "s", [](const Args& a) {
+        PlayState* s = play();
+        if (!s || !PlayState::dad) return Dynamic();
+        const double x = PlayState::dad->x, y = PlayState::dad->y;
+        s->removeObject(PlayState::dad);
+        PlayState::dad = new Character(x, y, a[0].asString("bf"));
+        appendOnTop(s, PlayState::dad);
+        return Dynamic();
+    });
+    add("changeBoyfriendCharacter", "s", [](const Args& a) {
+        PlayState* s = play();
+        if (!s || !PlayState::boyfriend) return Dynamic();
+        const double x = PlayState::boyfriend->x, y = PlayState::boyfriend->y;
+        s->removeObject(PlayState::boyfriend);
+        PlayState::boyfriend = new Boyfriend(x, y, a[0].asString("bf"));
+        appendOnTop(s, PlayState::boyfriend);
+        if (s->iconP1) s->iconP1->changeIcon(a[0].asString("bf"));
+        return Dynamic();
+    });
+    add("getProperty", "s", [](const Args& a) { return ModchartState::getPropertyByName(a[0].asString()); });
+    add("destroySprite", "s", [](const Args& a) {
+        auto it = ModchartState::luaSprites.find(a[0].asString());
+        if (it == ModchartState::luaSprites.end()) return Dynamic(false);
+        if (PlayState* s = play(); s && it->second) s->removeObject(it->second.get());
+        return Dynamic(true);
+    });
+}
+
+void addVideoFunctions()
+{
+    add("initBackgroundVideo", "s", [](const Args& a) {
+        const std::string path = "assets/videos/" + a[0].asString() + ".webm";
+        trace("playing " + path);
+        if (PlayState* s = play()) s->backgroundVideo(path);
+        return Dynamic();
+    });
+    add("pauseVideo", "", [](const Args&) {
+        if (VideoHandlerBase* v = GlobalVideo::get(); v && !v->paused) v->pause();
+        return Dynamic();
+    });
+    add("resumeVideo", "", [](const Args&) {
+        if (VideoHandlerBase* v = GlobalVideo::get(); v && v->paused) v->resume();
+        return Dynamic();
+    });
+    add("restartVideo", "", [](const Args&) {
+        if (VideoHandlerBase* v = GlobalVideo::get()) v->restart();
+        return Dynamic();
+    });
+    add("getVideoSpriteX", "", [](const Args&) {
+        return play() && play()->videoSprite ? Dynamic(play()->videoSprite->x) : Dynamic();
+    });
+    add("getVideoSpriteY", "", [](const Args&) {
+        return play() && play()->videoSprite ? Dynamic(play()->videoSprite->y) : Dynamic();
+    });
+    add("setVideoSpritePos", "ii", [](const Args& a) {
+        if (play() && play()->videoSprite) play()->videoSprite->setPosition(a[0].asInt(), a[1].asInt());
+        return Dynamic();
+    });
+    add("setVideoSpriteScale", "f", [](const Args& a) {
+        if (play() && play()->videoSprite)
+            play()->videoSprite->setGraphicSize(truncated(play()->videoSprite->width * a[0].asFloat()));
+        return Dynamic();
+    });
+}
+
+void addCameraFunctions()
+{
+    add("setHudAngle", "f", [](const Args& a) {
+        if (FlxCamera* c = hudCamera()) c->angle = a[0].asFloat();
+        return Dynamic();
+    });
+    add("setHealth", "f", [](const Args& a) {
+        if (play()) play()->health = a[0].asFloat();
+        return Dynamic();
+    });
+    add("setHudPosition", "ii", [](const Args& a) {
+        if (FlxCamera* c = hudCamera()) {
+            c->x = a[0].asInt();
+            c->y = a[1].asInt();
+        }
+        return Dynamic();
+    });
+    add("getHudX", "", [](const Args&) { return hudCamera() ? Dynamic(hudCamera()->x) : Dynamic(); });
+    add("getHudY", "", [](const Args&) { return hudCamera() ? Dynamic(hudCamera()->y) : Dynamic(); });
+    add("setCamPosition", "ii", [](const Args& a) {
+        if (FlxG::camera) {
+            FlxG::camera->x = a[0].asInt();
+            FlxG::camera->y = a[1].asInt();
+        }
+        return Dynamic();
+    });
+    add("getCameraX", "", [](const Args&) { return FlxG::camera ? Dynamic(FlxG::camera->x) : Dynamic(); });
+    add("getCameraY", "", [](const Args&) { return FlxG::camera ? Dynamic(FlxG::camera->y) : Dynamic(); });
+    add("setCamZoom", "f", [](const Args& a) {
+        if (FlxG::camera) FlxG::camera->setProperty("zoom", a[0]);
+        return Dynamic();
+    });
+    add("setHudZoom", "f", [](const Args& a) {
+        if (FlxCamera* c = hudCamera()) c->setProperty("zoom", a[0]);
+        return Dynamic();
+    });
+    add("setStrumlineY", "f", [](const Args& a) {
+        if (play() && play()->strumLine) play()->strumLine->y = a[0].asFloat();
+        return Dynamic();
+    });
+}
+
+void addNoteFunctions()
+{
+    add("getRenderedNotes", "", [](const Args&) {
+        return Dynamic(play() && play()->notes ? play()->notes->length() : 0);
+    });
+    add("getRenderedNoteX", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->x); });
+    add("getRenderedNoteY", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->y); });
+    add("getRenderedNoteType", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->noteData); });
+    add("isSustain", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->isSustainNote); });
+    add("isParentSustain", "i", [](const Args& a) { return Dynamic(parentOf(a[0].asInt())->isSustainNote); });
+    add("getRenderedNoteParentX", "i", [](const Args& a) { return Dynamic(parentOf(a[0].asInt())->x); });
+    add("getRenderedNoteParentY", "i", [](const Args& a) { return Dynamic(parentOf(a[0].asInt())->y); });
+    add("getRenderedNoteHit", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->mustPress); });
+    add("getRenderedNoteCalcX", "i", [](const Args& a) {
+        Note* n = noteAt(a[0].asInt(), "read");
+        const size_t lane = size_t(std::abs(n->noteData));
+        PlayState::StrumGroup* group = n->mustPress ? PlayState::playerStrums : PlayState::strumLineNotes;
+        if (!group || lane >= group->members.size() || !group->members[lane])
+            fail("error! the rendered note has no receptor. ID: " + std::to_string(a[0].asInt()));
+        return Dynamic(group->members[lane]->x);
+    });
+    add("anyNotes", "", [](const Args&) {
+        return Dynamic(play() && play()->notes && !play()->notes->members.empty());
+    });
+    add("getRenderedNoteStrumtime", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->strumTime); });
+    add("getRenderedNoteScaleX", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->scale.x); });
+    add("setRenderedNotePos", "ffi", [](const Args& a) {
+        const int index = a[2].asInt();
+        PlayState* s = play();
+        if (!s || !s->notes || index < 0 || index >= s->notes->length() || !s->notes->members[size_t(index)])
+            fail("error! you cannot set a rendered notes position when it doesnt exist! ID: " + std::to_string(index));
+        Note* n = s->notes->members[size_t(index)];
+        n->modifiedByLua = true;
+        n->x = a[0].asFloat();
+        n->y = a[1].asFloat();
+        return Dynamic();
+    });
+    add("setRenderedNoteAlpha", "fi", [](const Args& a) {
+        Note* n = noteAt(a[1].asInt(), "change");
+        n->modifiedByLua = true;
+        n->setProperty("alpha", a[0]);
+        return Dynamic();
+    });
+    add("setRenderedNoteScale", "iii", [](const Args& a) {
+        Note* n = noteAt(a[2].asInt(), "change");
+        n->modifiedByLua = true;
+        n->setGraphicSize(a[0].asInt(), a[1].asInt());
+        return Dynamic();
+    });
+    add("getRenderedNoteWidth", "i", [](const Args& a) { return Dynamic(noteAt(a[0].asInt(), "read")->width); });
+    add("setRenderedNoteAngle", "fi", [](const Args& a) {
+        Note* n = noteAt(a[1].asInt(), "change");
+        n->modifiedByLua = true;
+        n->angle = a[0].asFloat();
+        return Dynamic();
+    });
+}
+
+void addActorFunctions()
+{
+    auto setter = [](const char* name, const char* kind, const char* member) {
+        add(name, kind, [member](const Args& a) {
+            writeActor(a[1], member, a[0]);
+            return Dynamic();
+        });
+    };
+    setter("setActorX", "is", "x");
+    setter("setActorAccelerationX", "is", "acceleration.x");
+    setter("setActorDragX", "is", "drag.x");
+    setter("setActorVelocityX", "is", "velocity.x");
+    add("playActorAnimation", "ssbb", [](const Args& a) {
+        FlxBasic* actor = actorFor(a[0], "playAnim");
+        if (!actor) return Dynamic();
+        Dynamic ignored;
+        if (!actor->callMethod("playAnim", {a[1].isNull() ? Dynamic("") : a[1], a[2], a[3]}, ignored))
+            fail("error! the actor " + a[0].asString() + " cannot play animations");
+        return Dynamic();
+    });
+    setter("setActorAlpha", "fs", "alpha");
+    setter("setActorY", "is", "y");
+    setter("setActorAccelerationY", "is", "acceleration.y");
+    setter("setActorDragY", "is", "drag.y");
+    setter("setActorVelocityY", "is", "velocity.y");
+    setter("setActorAngle", "is", "angle");
+    add("setActorScale", "fs", [](const Args& a) {
+        resizeActor(a[1], truncated(readActor(a[1], "width").asFloat() * a[0].asFloat()), 0);
+        return Dynamic();
+    });
+    add("setActorScaleXY", "ffs", [](const Args& a) {
+        const int w = truncated(readActor(a[2], "width").asFloat() * a[0].asFloat());
+        const int h = truncated(readActor(a[2], "height").asFloat() * a[1].asFloat());
+        resizeActor(a[2], w, h);
+        return Dynamic();
+    });
+    setter("setActorFlipX", "bs", "flipX");
+    setter("setActorFlipY", "bs", "flipY");
+    auto getter = [](const char* name, const char* member) {
+        add(name, "s", [member](const Args& a) { return readActor(a[0], member); });
+    };
+    getter("getActorWidth", "width");
+    getter("getActorHeight", "height");
+    getter("getActorAlpha", "alpha");
+    getter("getActorAngle", "angle");
+    getter("getActorX", "x");
+    getter("getActorY", "y");
+}
+
+void addWindowFunctions()
+{
+    add("setWindowPos", "ii", [](const Args& a) {
+        FlxG::window.setX(a[0].asInt());
+        FlxG::window.setY(a[1].asInt());
+        return Dynamic();
+    });
+    add("getWindowX", "", [](const Args&) { return Dynamic(FlxG::window.getX()); });
+    add("getWindowY", "", [](const Args&) { return Dynamic(FlxG::window.getY()); });
+    add("resizeWindow", "ii", [](const Args& a) {
+        FlxG::window.resize(a[0].asInt(), a[1].asInt());
+        return Dynamic();
+    });
+    add("getScreenWidth", "", [](const Args&) { return Dynamic(FlxG::window.displayWidth()); });
+    add("getScreenHeight", "", [](const Args&) { return Dynamic(FlxG::window.displayHeight()); });
+    add("getWindowWidth", "", [](const Args&) { return Dynamic(FlxG::window.getWidth()); });
+    add("getWindowHeight", "", [](const Args&) { return Dynamic(FlxG::window.getHeight()); });
+}
+
+// ---- Tweens ----
+
+enum class Target { Camera, Hud, Actor };
+
+TweenCallback completion(std::string name, std::string argument)
+{
+    return [name = std::move(name), argument = std::move(argument)](FlxTween&) {
+        if (name.empty() || !ModchartState::lua) return;
+        ModchartState::callLua(name, {Dynamic(argument)});
+    };
+}
+
+void startTween(FlxBasic* target, TweenProperties values, double duration, EaseFunction ease,
+                TweenCallback done)
+{
+    if (!target) return;
+    FlxTween::tween(target, std::move(values), duration, {.ease = std::move(ease), .onComplete = std::move(done)});
+}
+
+void addTweenFamily(const std::string& suffix, EaseFunction ease)
+{
+    struct Base
+    {
+        const char* name;
+        Target target;
+        const char* params;  // the parameters after the id for actor tweens
+        const char* first;
+        const char* second;  // null: one member
+    };
+    static const Base bases[] = {
+        {"tweenCameraPos", Target::Camera, "iifs", "x", "y"},
+        {"tweenCameraAngle", Target::Camera, "ffs", "angle", nullptr},
+        {"tweenCameraZoom", Target::Camera, "ffs", "zoom", nullptr},
+        {"tweenHudPos", Target::Hud, "iifs", "x", "y"},
+        {"tweenHudAngle", Target::Hud, "ffs", "angle", nullptr},
+        {"tweenHudZoom", Target::Hud, "ffs", "zoom", nullptr},
+        {"tweenPos", Target::Actor, "iifs", "x", "y"},
+        {"tweenPosXAngle", Target::Actor, "iffs", "x", "angle"},
+        {"tweenPosYAngle", Target::Actor, "iffs", "y", "angle"},
+        {"tweenAngle", Target::Actor, "ifs", "angle", nullptr},
+    };
+    for (const Base& b : bases) {
+        const bool actor = b.target == Target::Actor;
+        const std::string params = (actor ? "s" : "") + std::string(b.params);
+        add((b.name + suffix).c_str(), params.c_str(), [b, actor, ease](const Args& a) {
+            const size_t o = actor ? 1 : 0;
+            FlxBasic* target = b.target == Target::Camera ? static_cast<FlxBasic*>(FlxG::camera)
+                             : b.target == Target::Hud    ? static_cast<FlxBasic*>(hudCamera())
+                                                          : actorFor(a[0], "tween");
+            TweenProperties values{{b.first, a[o].asFloat()}};
+            if (b.second) values.emplace_back(b.second, a[o + 1].asFloat());
+            const size_t durationAt = o + (b.second ? 2 : 1);
+            startTween(target, std::move(values), a[durationAt].asFloat(), ease,
+                       completion(a[durationAt + 1].asString(), actor ? a[0].asString() : "camera"));
+            return Dynamic();
+        });
+    }
+}
+
+void addTweenFunctions()
+{
+    addTweenFamily("", FlxEase::linear);
+    addTweenFamily("Out", FlxEase::cubeOut);
+    addTweenFamily("In", FlxEase::cubeIn);
+    auto fade = [](const char* name, EaseFunction ease) {
+        add(name, "sffs", [ease](const Args& a) {
+            startTween(actorFor(a[0], "alpha"), {{"alpha", a[1].asFloat()}}, a[2].asFloat(), ease,
+                       completion(a[3].asString(), a[0].asString()));
+            return Dynamic();
+        });
+    };
+    fade("tweenFadeIn", FlxEase::circIn);
+    fade("tweenFadeOut", FlxEase::circOut);
+}
+
+void registerGameFunctions()
+{
+    addSpriteFunctions();
+    addVideoFunctions();
+    addCameraFunctions();
+    addNoteFunctions();
+    addActorFunctions();
+    addWindowFunctions();
+    addTweenFunctions();
+}
+
+// The 103 names in the order scripts see them registered.
+const std::vector<std::string>& gameFunctionOrder()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {
+            "makeSprite", "changeDadCharacter", "changeBoyfriendCharacter", "getProperty", "destroySprite",
+            "initBackgroundVideo", "pauseVideo", "resumeVideo", "restartVideo", "getVideoSpriteX",
+            "getVideoSpriteY", "setVideoSpritePos", "setVideoSpriteScale", "setHudAngle", "setHealth",
+            "setHudPosition", "getHudX", "getHudY", "setCamPosition", "getCameraX", "getCameraY", "setCamZoom",
+            "setHudZoom", "setStrumlineY", "getRenderedNotes", "getRenderedNoteX", "getRenderedNoteY",
+            "getRenderedNoteType", "isSustain", "isParentSustain", "getRenderedNoteParentX",
+            "getRenderedNoteParentY", "getRenderedNoteHit", "getRenderedNoteCalcX", "anyNotes",
+            "getRenderedNoteStrumtime", "getRenderedNoteScaleX", "setRenderedNotePos", "setRenderedNoteAlpha",
+            "setRenderedNoteScale", "getRenderedNoteWidth", "setRenderedNoteAngle", "setActorX",
+            "setActorAccelerationX", "setActorDragX", "setActorVelocityX", "playActorAnimation", "setActorAlpha",
+            "setActorY", "setActorAccelerationY", "setActorDragY", "setActorVelocityY", "setActorAngle",
+            "setActorScale", "setActorScaleXY", "setActorFlipX", "setActorFlipY", "getActorWidth",
+            "getActorHeight", "getActorAlpha", "getActorAngle", "getActorX", "getActorY", "setWindowPos",
+            "getWindowX", "getWindowY", "resizeWindow", "getScreenWidth", "getScreenHeight", "getWindowWidth",
+            "getWindowHeight"};
+        for (const char* suffix : {"", "Out", "In"})
+            for (const char* base : {"tweenCameraPos", "tweenCameraAngle", "tweenCameraZoom", "tweenHudPos",
+                                     "tweenHudAngle", "tweenHudZoom", "tweenPos", "tweenPosXAngle",
+                                     "tweenPosYAngle", "tweenAngle"})
+                n.push_back(std::string(base) + suffix);
+        n.push_back("tweenFadeIn");
+        n.push_back("tweenFadeOut");
+        return n;
+    }();
+    return names;
+}
+
+// ---- Conversion helpers ----
+
+Dynamic fromLuaAt(lua_State* l, int index, int depth);
+
+Dynamic tableFromLua(lua_State* l, int index, int depth)
+{
+    if (depth > maxTableDepth || !lua_checkstack(l, 4)) {
+        trace("A script table nests too deeply; it is read as nil");
+        return Dynamic();
+    }
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(l) + index + 1 : index;
+    bool isList = true;
+    lua_pushnil(l);
+    while (lua_next(l, index) != 0) {
+        if (lua_type(l, -2) != LUA_TNUMBER) {
+            isList = false;
+        } else {
+            const double k = lua_tonumber(l, -2);
+            if (k != std::floor(k) || k < 1 || k > maxListKey) isList = false;
+        }
+        lua_pop(l, 1);
+    }
+    Dynamic out = isList ? Dynamic::array() : Dynamic::record();
+    lua_pushnil(l);
+    while (lua_next(l, index) != 0) {
+        Dynamic value = fromLuaAt(l, -1, depth + 1);
+        if (isList) {
+            out.set(size_t(lua_tonumber(l, -2)) - 1, std::move(value));
+        } else {
+            std::optional<std::string> key;
+            switch (lua_type(l, -2)) {
+            case LUA_TSTRING: key = lua_tostring(l, -2); break;
+            case LUA_TNUMBER: key = NumberText::fromFloat(lua_tonumber(l, -2)); break;
+            case LUA_TBOOLEAN: key = lua_toboolean(l, -2) ? "true" : "false"; break;
+            default: trace("A script table key of this kind cannot be read; it is skipped"); break;
+            }
+            if (key) out.set(std::string_view(*key), std::move(value));
+        }
+        lua_pop(l, 1);
+    }
+    return out;
+}
+
+Dynamic fromLuaAt(lua_State* l, int index, int depth)
+{
+    switch (lua_type(l, index)) {
+    case LUA_TNIL:
+    case LUA_TNONE: return Dynamic();
+    case LUA_TBOOLEAN: return Dynamic(lua_toboolean(l, index) != 0);
+    case LUA_TNUMBER: return Dynamic(double(lua_tonumber(l, index)));
+    case LUA_TSTRING: {
+        size_t size = 0;
+        const char* s = lua_tolstring(l, index, &size);
+        return Dynamic(std::string(s, size));
+    }
+    case LUA_TTABLE: return tableFromLua(l, index, depth);
+    default:
+        trace(std::string("A script value of type ") + lua_typename(l, lua_type(l, index)) + " cannot be read; it is nil");
+        return Dynamic();
+    }
+}
+
+bool toLuaAt(lua_State* l, const Dynamic& v, int depth)
+{
+    if (!lua_checkstack(l, 3) || depth > maxTableDepth) {
+        trace("A value nests too deeply for the script; it is given as nil");
+        lua_pushnil(l);
+        return false;
+    }
+    switch (v.type()) {
+    case Dynamic::Type::Null: lua_pushnil(l); return true;
+    case Dynamic::Type::Bool: lua_pushboolean(l, v.asBool()); return true;
+    case Dynamic::Type::Int: lua_pushinteger(l, v.asInt()); return true;
+    case Dynamic::Type::Float: lua_pushnumber(l, v.asFloat()); return true;
+    case Dynamic::Type::String: {
+        const std::string_view s = v.stringView();
+        lua_pushlstring(l, s.data(), s.size());
+        return true;
+    }
+    case Dynamic::Type::Array: {
+        lua_createtable(l, int(v.size()), 0);
+        for (size_t i = 0; i < v.size(); ++i) {
+            lua_pushinteger(l, lua_Integer(i + 1));
+            toLuaAt(l, v.at(i), depth + 1);
+            lua_settable(l, -3);
+        }
+        return true;
+    }
+    case Dynamic::Type::Record: {
+        lua_createtable(l, 0, int(v.members().size()));
+        for (const auto& [key, value] : v.members()) {
+            lua_pushlstring(l, key.data(), key.size());
+            toLuaAt(l, value, depth + 1);
+            lua_settable(l, -3);
+        }
+        return true;
+    }
+    }
+    lua_pushnil(l);
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+ModchartState* ModchartState::createModchartState()
+{
+    // A restart leaves the earlier song's state behind: it is never used again.
+    if (lua && callDepth == 0) {
+        lua_close(lua);
+        lua = nullptr;
+    }
+    delete std::exchange(PlayState::luaModchart, nullptr);
+    auto* state = new ModchartState();
+
+    lua = luaL_newstate();
+    if (!lua) {
+        reportAndLeave("LUA COMPILE ERROR:\nnot enough memory to start the script");
+        return state;
+    }
+    openSandbox(lua);
+    trace(std::string("Lua version: ") + LUA_VERSION);
+    trace(std::string("LuaJIT version: ") + LUAJIT_VERSION);
+
+    const std::string path = Paths::lua(songFolderName() + "/modchart");
+    std::string source;
+    std::string error;
+    try {
+        source = FileSystem::readText(path);
+    } catch (const std::exception& e) {
+        error = std::string("cannot open ") + path + ": " + e.what();
+    }
+    if (error.empty()) {
+        const std::string chunkName = "@" + path;
+        int status = luaL_loadbufferx(lua, source.data(), source.size(), chunkName.c_str(), "t");
+        if (status == 0) status = protectedCall(lua, 0, LUA_MULTRET);
+        if (status != 0) error = getLuaErrorMessage(lua).value_or("unknown error");
+        finishCall();
+    }
+    if (!error.empty() || !lua) {
+        reportAndLeave("LUA COMPILE ERROR:\n" + error);
+        return state;
+    }
+
+    PlayState* s = PlayState::instance;
+    FlxCamera* hud = s ? s->camHUD : nullptr;
+    FlxCamera* game = FlxG::camera;
+    const double savedSpeed = savedNumber("scrollSpeed");
+    state->setVar("difficulty", PlayState::storyDifficulty);
+    state->setVar("bpm", Conductor::bpm);
+    state->setVar("scrollspeed", savedSpeed != 1 ? savedSpeed : PlayState::SONG.get("speed").asFloat());
+    state->setVar("fpsCap", savedNumber("fpsCap"));
+    state->setVar("downscroll", saved("downscroll").asBool());
+    state->setVar("flashing", saved("flashing").asBool());
+    state->setVar("distractions", saved("distractions").asBool());
+    state->setVar("curStep", 0);
+    state->setVar("curBeat", 0);
+    state->setVar("crochet", Conductor::stepCrochet);
+    state->setVar("safeZoneOffset", Conductor::safeZoneOffset);
+    state->setVar("hudZoom", hud ? hud->zoom : 1.0);
+    state->setVar("cameraZoom", game ? game->zoom : 1.0);
+    state->setVar("cameraAngle", game ? game->angle : 0.0);
+    state->setVar("camHudAngle", hud ? hud->angle : 0.0);
+    state->setVar("followXOffset", 0);
+    state->setVar("followYOffset", 0);
+    state->setVar("showOnlyStrums", false);
+    state->setVar("strumLine1Visible", true);
+    state->setVar("strumLine2Visible", true);
+    state->setVar("screenWidth", FlxG::width);
+    state->setVar("screenHeight", FlxG::height);
+    state->setVar("windowWidth", FlxG::width);
+    state->setVar("windowHeight", FlxG::height);
+    state->setVar("hudWidth", hud ? hud->width : FlxG::width);
+    state->setVar("hudHeight", hud ? hud->height : FlxG::height);
+    state->setVar("mustHit", false);
+    state->setVar("strumLineY", s && s->strumLine ? s->strumLine->y : 0.0);
+
+    if (functionMap().empty()) registerGameFunctions();
+    for (const std::string& name : gameFunctionOrder()) registerInState(lua, name);
+
+    if (PlayState::strumLineNotes) {
+        const auto& members = PlayState::strumLineNotes->members;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (!members[i]) continue;
+            const std::string base = "defaultStrum" + std::to_string(i);
+            state->setVar(base + "X", std::floor(members[i]->x));
+            state->setVar(base + "Y", std::floor(members[i]->y));
+            state->setVar(base + "Angle", std::floor(members[i]->angle));
+        }
+    }
+    return state;
+}
+
+void ModchartState::die()
+{
+    dropState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bridge
+
+Dynamic ModchartState::executeState(const std::string& name, const std::vector<Dynamic>& args)
+{
+    return callLua(name, args);
+}
+
+Dynamic ModchartState::callLua(const std::string& name, const std::vector<Dynamic>& args, const std::string& type)
+{
+    if (!lua) return Dynamic();
+    lua_State* l = lua;
+    const int top = lua_gettop(l);
+    lua_getfield(l, LUA_GLOBALSINDEX, name.c_str());
+    // Scripts define only some hooks; every hook is called anyway, so a missing one is silent.
+    if (!lua_isfunction(l, -1)) {
+        lua_settop(l, top);
+        return convert(Dynamic(LUA_ERRRUN), type);
+    }
+    if (!lua_checkstack(l, int(args.size()) + 1)) {
+        lua_settop(l, top);
+        return convert(Dynamic(LUA_ERRMEM), type);
+    }
+    for (const Dynamic& a : args) toLua(l, a);
+    const int status = protectedCall(l, int(args.size()), 1);
+    std::optional<std::string> message = getLuaErrorMessage(l);
+    if (lua == l) lua_settop(l, top);
+    finishCall();
+    if (status != 0 && lua)
+        reportAndLeave("LUA ERROR:\n" + name + "\nnexo things: " + message.value_or("unknown error"));
+    return convert(Dynamic(status), type);
+}
+
+void ModchartState::setVar(const std::string& name, const Dynamic& value)
+{
+    if (!lua) return;
+    double n = 0;
+    if (value.isBool()) n = value.asBool() ? 1 : 0;
+    else if (value.isNumber()) n = value.asFloat();
+    lua_pushnumber(lua, n);
+    lua_setfield(lua, LUA_GLOBALSINDEX, name.c_str());
+}
+
+Dynamic ModchartState::getVar(const std::string& name, const std::string& type)
+{
+    if (!lua) return Dynamic();
+    lua_getfield(lua, LUA_GLOBALSINDEX, name.c_str());
+    Dynamic v = fromLua(lua, -1);
+    lua_pop(lua, 1);
+    if (v.isNull()) return v;
+    // The play state takes a flag as a truth value; a number counts by its whole part.
+    if (type == "bool" && !v.isString()) return Dynamic(truthOf(v));
+    return convert(v, type);
+}
+
+Dynamic ModchartState::convert(const Dynamic& value, const std::string& type)
+{
+    if (!value.isString()) return value;
+    const std::string text = value.asString();
+    if (type == "float") return Dynamic(leadingNumber(text, false).value_or(std::nan("")));
+    if (type == "int") {
+        auto n = leadingNumber(text, true);
+        return n ? Dynamic(Dynamic(*n).asInt()) : Dynamic();
+    }
+    if (type == "bool") return Dynamic(text == "true");
+    return value;
+}
+
+Dynamic ModchartState::fromLua(lua_State* l, int index)
+{
+    return fromLuaAt(l, index, 0);
+}
+
+bool ModchartState::toLua(lua_State* l, const Dynamic& value)
+{
+    return toLuaAt(l, value, 0);
+}
+
+std::optional<std::string> ModchartState::getLuaErrorMessage(lua_State* l)
+{
+    std::optional<std::string> text;
+    const int t = lua_type(l, -1);
+    if (t == LUA_TSTRING || t == LUA_TNUMBER) {
+        size_t size = 0;
+        const char* s = lua_tolstring(l, -1, &size);
+        text = std::string(s, size);
+    }
+    if (lua_gettop(l) > 0) lua_pop(l, 1);
+    return text;
+}
+
+void ModchartState::getReturnValues(lua_State* l)
+{
+    lua_settop(l, 0);
+}
+
+void ModchartState::addCallback(const std::string& name, GameFunction function)
+{
+    if (function.params.size() > 5) function.params.resize(5);
+    functionMap()[name] = std::move(function);
+}
+
+std::map<std::string, ModchartState::GameFunction>& ModchartState::functionMap()
+{
+    static std::map<std::string, GameFunction> map;
+    return map;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actors and script sprites
+
+FlxBasic* ModchartState::getActorByName(const std::string& id)
+{
+    if (id == "boyfriend") return PlayState::boyfriend;
+    if (id == "dad") return PlayState::dad;
+    if (id == "girlfriend") return PlayState::gf;
+    if (auto it = luaSprites.find(id); it != luaSprites.end()) return it->second.get();
+    if (auto n = leadingNumber(id, true)) {
+        const auto* group = PlayState::strumLineNotes;
+        if (!group || *n < 0 || *n >= double(group->members.size())) return nullptr;
+        return group->members[size_t(*n)];
+    }
+    PlayState* s = PlayState::instance;
+    if (!s) return nullptr;
+    if (FlxBasic* member = s->memberObject(id)) return member;
+    if (id == "camHUD") return s->camHUD;
+    if (id == "camGame") return s->camGame;
+    if (id == "camDialogue") return s->camDialogue;
+    if (id == "vignetteCamera") return s->vignetteCamera;
+    return nullptr;
+}
+
+namespace {
+
+std::shared_ptr<BitmapData> readScriptImage(const std::string& image)
+{
+    const std::string path = FileSystem::cwd() + "assets/data/" + songFolderName() + "/" + image + ".png";
+    auto bitmap = BitmapData::fromFile(path);
+    if (!bitmap || bitmap->empty()) throw std::runtime_error("cannot read the image " + path);
+    return bitmap;
+}
+
+void putOnStage(FlxSprite* sprite, bool behind)
+{
+    PlayState* s = PlayState::instance;
+    if (!s) {
+        delete sprite;
+        throw std::runtime_error("no song is playing");
+    }
+    if (!behind) {
+        appendOnTop(s, sprite);
+        return;
+    }
+    // The characters go back on top, in their usual order, above the new sprite.
+    std::vector<FlxBasic*> characters;
+    for (FlxBasic* c : {static_cast<FlxBasic*>(PlayState::gf), static_cast<FlxBasic*>(PlayState::boyfriend),
+                        static_cast<FlxBasic*>(PlayState::dad)})
+        if (c && s->contains(c)) {
+            s->remove(c, true);
+            characters.push_back(c);
+        }
+    appendOnTop(s, sprite);
+    for (FlxBasic* c : characters) appendOnTop(s, c);
+}
+
+}  // namespace
+
+std::string ModchartState::makeLuaSprite(const std::string& image, const std::string& id, bool behind)
+{
+    auto bitmap = readScriptImage(image);
+    const double scale = std::min({1.0, double(FlxG::width) / bitmap->width(), double(FlxG::height) / bitmap->height()});
+    const int w = std::max(1, int(bitmap->width() * scale));
+    const int h = std::max(1, int(bitmap->height() * scale));
+    auto pixels = std::make_shared<BitmapData>(w, h, true, 0);
+    FlxMatrix matrix;
+    matrix.scale(scale, scale);
+    pixels->draw(*bitmap, matrix, true);
+
+    auto* sprite = new FlxSprite(0, 0);
+    sprite->loadGraphic(pixels);
+    putOnStage(sprite, behind);
+    luaSprites[id] = FlxWeak<FlxSprite>(sprite);
+    return id;
+}
+
+std::string ModchartState::makeAnimatedLuaSprite(const std::string& image, const std::vector<std::string>& names,
+                                                 const std::vector<std::string>& prefixes,
+                                                 const std::string& startAnim, const std::string& id)
+{
+    auto bitmap = readScriptImage(image);
+    const std::string base = FileSystem::cwd() + "assets/data/" + songFolderName() + "/" + image;
+    auto* sprite = new FlxSprite(0, 0);
+    sprite->loadGraphic(bitmap);
+    sprite->setFrames(FlxAtlasFrames::fromSparrow(sprite->graphic(), base + ".xml"));
+    trace("Frames of " + id + ": " + std::to_string(sprite->numFrames()));
+    for (size_t p = 0; p < names.size() && p < prefixes.size(); ++p)
+        sprite->animation.addByPrefix(names[p], prefixes[p], 24, false);
+    putOnStage(sprite, false);
+    luaSprites[id] = FlxWeak<FlxSprite>(sprite);
+    sprite->animation.play(startAnim);
+    return id;
+}
+
+Dynamic ModchartState::getPropertyByName(const std::string& name)
+{
+    Dynamic out;
+    if (PlayState::instance) PlayState::instance->getProperty(name, out);
+    return out;
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Alphabet.h"
+#include "core/FlxG.h"
+#include "core/FlxState.h"
+#include "core/HeadlessDriver.h"
+#include "graphics/BitmapData.h"
+
+namespace {
+
+// A tiny "alphabet" atlas: every glyph frame is 30x40, bold ones 50x60.
+struct AlphabetTest : ::testing::Test
+{
+    TempCwd cwd;
+    HeadlessDriver driver{new FlxState};
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(cwd.path() / "assets/images");
+        BitmapData(400, 100).savePNG((cwd.path() / "assets/images/alphabet.png").string());
+        std::ofstream xml(cwd.path() / "assets/images/alphabet.xml");
+        xml << "<TextureAtlas imagePath=\"alphabet.png\">\n";
+        const char* plain[] = {"a lowercase", "b lowercase", "A capital", "B capital", "L capital", "e lowercase",
+                               "v lowercase", "l lowercase", "1", "-", "space", "period"};
+        for (const char* name : plain)
+            xml << "<SubTexture name=\"" << name << "0000\" x=\"0\" y=\"0\" width=\"30\" height=\"40\"/>\n";
+        for (const char* name : {"A bold", "B bold", "C bold", "D bold"})
+            xml << "<SubTexture name=\"" << name << "0000\" x=\"0\" y=\"0\" width=\"50\" height=\"60\"/>\n";
+        xml << "</TextureAtlas>\n";
+    }
+
+    static std::vector<double> xs(const Alphabet& a)
+    {
+        std::vector<double> out;
+        for (auto* c : a.listOAlphabets)
+            out.push_back(c->x);
+        return out;
+    }
+};
+
+TEST_F(AlphabetTest, LaidOutAtOnce)
+{
+    Alphabet bold(0, 0, "AB CD", true);
+    EXPECT_EQ(xs(bold), (std::vector<double>{0, 50, 140, 190}));
+
+    Alphabet dashed(0, 0, "A-B");
+    EXPECT_EQ(xs(dashed), (std::vector<double>{0, 70}));
+
+    Alphabet level(0, 0, "Level 1");
+    EXPECT_EQ(level.listOAlphabets.size(), 5u);
+    EXPECT_EQ(level.listOAlphabets[0]->y, 110 - 40);
+}
+
+TEST_F(AlphabetTest, TypedOneGlyphPerTick)
+{
+    driver.step();
+    auto* typed = new Alphabet(0, 0, "A-B\nb 1", false, true);
+    driver.state()->add(typed);
+    driver.run(2);
+    // A, the dash and B on the first line; b, the blank and 1 on the second.
+    ASSERT_EQ(typed->listOAlphabets.size(), 6u);
+    const auto& g = typed->listOAlphabets;
+    EXPECT_EQ(g[0]->x, 90);
+    EXPECT_EQ(g[1]->x, 90 + 33);
+    EXPECT_EQ(g[2]->x, 90 + 66);
+    EXPECT_EQ(g[3]->x, 90);  // new line starts over
+    EXPECT_EQ(g[3]->row, 1);
+    EXPECT_EQ(g[3]->y, 110 - 40 + 60);
+    // The blank takes the gap of 20 as it is placed; the next glyph follows its width + 3.
+    EXPECT_EQ(g[4]->x, 90 + 33 + 20);
+    EXPECT_EQ(g[5]->x, 90 + 33 + 20 + 33);
+}
+
+TEST_F(AlphabetTest, MenuGlideAndRetype)
+{
+    Alphabet line(10, 20, "ab");
+    line.isMenuItem = true;
+    line.update(1.0 / 120);
+    EXPECT_DOUBLE_EQ(line.x, 10 + 0.3 * (90 - 10));
+    EXPECT_DOUBLE_EQ(line.y, 20 + 0.3 * (720 * 0.48 - 20));
+    line.reType("ba");
+    EXPECT_EQ(line.x, 10);
+    EXPECT_EQ(line.y, 20);
+    EXPECT_EQ(line.listOAlphabets.size(), 2u);
+
+    Alphabet empty(0, 0, "", false, true);
+    EXPECT_TRUE(empty.listOAlphabets.empty());
+}
+
+}  // namespace

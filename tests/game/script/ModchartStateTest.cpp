@@ -1,0 +1,476 @@
+#include <luajit-2.1/lua.hpp>
+
+#include <cmath>
+
+#include "play/Note.h"
+#include "script/ModchartState.h"
+#include "stage/Boyfriend.h"
+#include "stage/Character.h"
+#include "core/Log.h"
+#include "game/play/PlayFixture.h"
+#include "graphics/BitmapData.h"
+#include "graphics/FlxBar.h"
+#include "graphics/FlxCamera.h"
+#include "graphics/FlxSprite.h"
+#include "util/FileSystem.h"
+
+// A song's script run against the real play state: life cycle, globals and hooks, errors,
+// the sandbox, value conversion and the game functions.
+namespace {
+
+struct ModchartTest : PlayFixture
+{
+    int mainMenus = 0;
+    TraceCapture traces;
+    // The bridge operations work on the one running script, whichever handle is used.
+    inline static ModchartState bridge;
+
+    void SetUp() override
+    {
+        PlayFixture::SetUp();
+        ModchartState::newMainMenu = [this] {
+            ++mainMenus;
+            return new FlxState();
+        };
+    }
+
+    void TearDown() override
+    {
+        bridge.die();
+        delete PlayState::luaModchart;
+        PlayState::luaModchart = nullptr;
+        ModchartState::newMainMenu = nullptr;
+        ModchartState::instructionBudget = 200'000'000;
+        PlayFixture::TearDown();
+    }
+
+    void writeScript(const std::string& text, const std::string& folder = "play-fixture")
+    {
+        std::filesystem::path file = cwd.path() / "assets/data" / folder / "modchart.lua";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+
+    void startWith(const std::string& text)
+    {
+        writeScript(text);
+        start();
+    }
+
+    static std::string fixture(const std::string& name)
+    {
+        std::ifstream in(std::string(BW_FIXTURES_DIR) + "/modchart/" + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs a chunk in the running script; the error text, or empty on success.
+    static std::string lua(const std::string& code)
+    {
+        lua_State* l = ModchartState::lua;
+        if (!l) return "no script state";
+        std::string error;
+        if (luaL_dostring(l, code.c_str()) != 0) {
+            error = lua_tostring(l, -1) ? lua_tostring(l, -1) : "error";
+            lua_pop(l, 1);
+        }
+        return error;
+    }
+
+    static double num(const std::string& global) { return bridge.getVar(global, "float").asFloat(NAN); }
+    static Dynamic var(const std::string& global) { return bridge.getVar(global, ""); }
+
+    void stepSeconds(double seconds)
+    {
+        for (int i = 0; i < int(std::lround(seconds * 120)); ++i) driver->step(1);
+    }
+
+    FlxSprite* receptor(int i) const { return PlayState::strumLineNotes->members[size_t(i)]; }
+};
+
+// ---- Life cycle, globals and hooks ----
+
+TEST_F(ModchartTest, ScriptStartsWithTheCountdownAndSeesTheGameValues)
+{
+    FlxG::save.data.set("downscroll", true);
+    FlxG::save.data.set("scrollSpeed", 2.5);
+    startWith(fixture("hooks.lua"));
+    ASSERT_NE(PlayState::luaModchart, nullptr);
+    ASSERT_NE(ModchartState::lua, nullptr);
+    EXPECT_TRUE(traces.contains("Lua version: Lua 5.1"));
+    EXPECT_TRUE(traces.contains("LuaJIT version: LuaJIT 2.1"));
+
+    EXPECT_EQ(lua("assert(calls.start == 1 and startSong == 'play-fixture')"), "");
+    // Flags arrive as numbers; the step length, not the beat length, is "crochet".
+    EXPECT_EQ(lua("assert(startGlobals.downscroll == 1 and type(startGlobals.downscroll) == 'number')"), "");
+    EXPECT_EQ(lua("assert(startGlobals.crochet == 125 and startGlobals.bpm == 120)"), "");
+    EXPECT_EQ(lua("assert(startGlobals.scrollspeed == 2.5)"), "");
+    EXPECT_EQ(lua("assert(startGlobals.windowWidth == startGlobals.screenWidth)"), "");
+    EXPECT_EQ(lua("assert(startGlobals.curStep == 0 and startGlobals.strumLine1Visible == 1)"), "");
+    EXPECT_EQ(lua("assert(startGlobals.showOnlyStrums == 0)"), "");
+    EXPECT_EQ(num("defaultStrum0X"), std::floor(receptor(0)->x));
+    EXPECT_EQ(num("defaultStrum7Y"), std::floor(receptor(7)->y));
+    EXPECT_TRUE(var("defaultStrum8X").isNull());
+
+    runTo(1100);
+    EXPECT_EQ(lua("assert(calls.update > 100 and math.abs(lastElapsed - 1/120) < 1e-9)"), "");
+    EXPECT_EQ(lua("assert(calls.beatHit >= 2 and lastBeat == beatGlobal)"), "");
+    EXPECT_EQ(lua("assert(calls.stepHit >= 8 and lastStep == curStep)"), "");
+    EXPECT_EQ(lua("assert(songPos > 1000 and hudZoom ~= nil and cameraZoom ~= nil)"), "");
+    // Turn and sing hooks the script lacks pass without a word.
+    EXPECT_FALSE(traces.contains("LUA ERROR"));
+    EXPECT_EQ(mainMenus, 0);
+}
+
+TEST_F(ModchartTest, ARestartsCountdownReplacesTheEarlierState)
+{
+    startWith("function start() started = (started or 0) + 1 end");
+    ASSERT_EQ(lua("leftover = 5"), "");
+    // What the countdown of a restarted play state does while the old handle is still set.
+    PlayState::luaModchart = ModchartState::createModchartState();
+    ASSERT_NE(ModchartState::lua, nullptr);
+    EXPECT_EQ(lua("assert(leftover == nil and started == nil)"), "");
+    bridge.executeState("start", {});
+    EXPECT_EQ(lua("assert(started == 1)"), "");
+}
+
+TEST_F(ModchartTest, ScriptGlobalsDriveTheHudAndCameras)
+{
+    startWith("function update() end");
+    runTo(600);
+    ASSERT_EQ(lua("cameraAngle = '45'; camHudAngle = 10; showOnlyStrums = 1.9; strumLine1Visible = 0.5"), "");
+    driver->step(1);
+    EXPECT_DOUBLE_EQ(FlxG::camera->angle, 45);
+    EXPECT_DOUBLE_EQ(play()->camHUD->angle, 10);
+    EXPECT_FALSE(play()->healthBar->visible);
+    EXPECT_FALSE(receptor(0)->visible);
+    EXPECT_TRUE(receptor(4)->visible);
+
+    ASSERT_EQ(lua("cameraAngle = nil; showOnlyStrums = false; strumLine1Visible = true"), "");
+    driver->step(1);
+    EXPECT_DOUBLE_EQ(FlxG::camera->angle, 0);
+    EXPECT_TRUE(play()->healthBar->visible);
+    EXPECT_TRUE(receptor(0)->visible);
+}
+
+TEST_F(ModchartTest, GeneratedModchartsFadeTheReceptorsIn)
+{
+    struct Case
+    {
+        const char* title;
+        const char* folder;
+        double settled;
+    };
+    for (const Case& c : {Case{"Skyreach", "skyreach", 1.0}, Case{"Tovelline", "tovelline", 0.4}}) {
+        SCOPED_TRACE(c.title);
+        Dynamic song = chart();
+        song.set("song", c.title);
+        PlayState::SONG = song;
+        std::ifstream in(std::string(BW_SOURCE_DIR) + "/content/modcharts/" + c.folder + ".lua");
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        writeScript(text.str(), c.folder);
+        addFile("songs", std::string("assets/songs/") + c.folder + "/Inst.ogg",
+                FileSystem::readBytes((cwd.path() / "assets/songs/play-fixture/Inst.ogg").string()));
+        start();
+        ASSERT_NE(ModchartState::lua, nullptr);
+        // Before the play state's own receptor intro begins, the script's fade is under way.
+        stepSeconds(0.4);
+        for (int i = 0; i < 8; ++i) EXPECT_GT(receptor(i)->alpha, 0.02) << i;
+        stepSeconds(3);
+        for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(receptor(i)->alpha, c.settled) << i;
+        EXPECT_FALSE(traces.contains("LUA"));
+        EXPECT_EQ(mainMenus, 0);
+        driver.reset();
+        bridge.die();
+        bindSave();
+    }
+}
+
+// ---- Errors ----
+
+TEST_F(ModchartTest, FailingScriptsAlertAndReturnToTheMainMenu)
+{
+    struct Case
+    {
+        const char* file;
+        const char* alert;
+        int framesToFail;
+    };
+    for (const Case& c : {Case{"syntax_error.lua", "LUA COMPILE ERROR:\n", 0},
+                          Case{"top_level_error.lua", "LUA COMPILE ERROR:\n", 0},
+                          Case{"hook_error.lua", "LUA ERROR:\nbeatHit\nnexo things: ", 480}}) {
+        SCOPED_TRACE(c.file);
+        traces.lines.clear();
+        mainMenus = 0;
+        startWith(fixture(c.file));
+        for (int i = 0; i < c.framesToFail + 2 && play(); ++i) driver->step(1);
+        EXPECT_TRUE(traces.contains(std::string("Velloc Engine Modcharts: ") + c.alert)) << c.alert;
+        EXPECT_EQ(ModchartState::lua, nullptr);
+        EXPECT_EQ(mainMenus, 1);
+        EXPECT_EQ(play(), nullptr) << "left for the main menu";
+        // Later bridge calls on the dropped state are harmless.
+        EXPECT_TRUE(bridge.getVar("curBeat", "float").isNull());
+        bridge.setVar("curBeat", 3);
+        bridge.executeState("beatHit", {Dynamic(3)});
+        driver.reset();
+        bindSave();
+    }
+}
+
+TEST_F(ModchartTest, ScriptCannotReachFilesProcessesOrCompiledCode)
+{
+    startWith("x = 1");
+    EXPECT_EQ(ModchartState::functionMap().size(), 103u);
+    for (const auto& [name, fn] : ModchartState::functionMap())
+        EXPECT_EQ(lua("assert(type(" + name + ") == 'function')"), "") << name;
+    for (const char* name : {"io", "require", "dofile", "loadfile", "package", "debug", "ffi", "jit", "module",
+                             "os.execute", "os.exit", "os.getenv", "os.remove", "os.rename", "os.tmpname"})
+        EXPECT_EQ(lua(std::string("assert(") + name + " == nil)"), "") << name;
+    EXPECT_EQ(lua("assert(type(os.time()) == 'number' and type(os.clock()) == 'number' and os.date('%Y'))"), "");
+    EXPECT_EQ(lua("assert(loadstring('return 2')() == 2 and load('return 3')() == 3)"), "");
+    EXPECT_EQ(lua("local f, err = loadstring(string.dump(function() end)); assert(f == nil and err)"), "");
+    EXPECT_EQ(lua("assert(bit.band(6, 3) == 2 and string.rep('a', 2) == 'aa' and table.concat({1, 2}) == '12')"), "");
+
+    // A script that never returns is stopped, not waited for.
+    ModchartState::instructionBudget = 1'000'000;
+    ASSERT_EQ(lua("function update() while true do end end"), "");
+    driver->step(1);
+    runTo(100);
+    EXPECT_TRUE(traces.contains("the script ran too long"));
+    EXPECT_EQ(ModchartState::lua, nullptr);
+}
+
+// ---- Conversion and calls ----
+
+TEST_F(ModchartTest, GlobalsConvertByTheRequestedType)
+{
+    startWith("x = 1");
+    ASSERT_EQ(lua("s1 = '12.5abc'; s2 = 'abc'; half = 0.5; one = 1; yes = 'true'; t = true;"
+                  "list = {10, 20}; rec = {x = 1}; empty = {}; f = function() end;"
+                  "cyc = {}; cyc[1] = cyc; sparse = {[1e9] = 1}"),
+              "");
+    EXPECT_DOUBLE_EQ(bridge.getVar("s1", "float").asFloat(), 12.5);
+    EXPECT_TRUE(std::isnan(bridge.getVar("s2", "float").asFloat()));
+    EXPECT_TRUE(bridge.getVar("s2", "int").isNull());
+    EXPECT_EQ(bridge.getVar("s1", "int"), Dynamic(12));
+    EXPECT_EQ(bridge.getVar("half", "bool"), Dynamic(false));
+    EXPECT_EQ(bridge.getVar("one", "bool"), Dynamic(true));
+    EXPECT_EQ(bridge.getVar("yes", "bool"), Dynamic(true));
+    EXPECT_EQ(bridge.getVar("s1", "bool"), Dynamic(false));
+    EXPECT_EQ(bridge.getVar("t", "bool"), Dynamic(true));
+    EXPECT_TRUE(bridge.getVar("undefinedGlobal", "bool").isNull());
+    EXPECT_EQ(bridge.getVar("one", "int"), Dynamic(1.0)) << "numbers pass unchanged";
+    EXPECT_TRUE(bridge.getVar("f", "").isNull());
+
+    Dynamic list = var("list");
+    ASSERT_TRUE(list.isArray());
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(1), Dynamic(20.0));
+    EXPECT_EQ(var("rec").get("x"), Dynamic(1.0));
+    EXPECT_TRUE(var("empty").isArray());
+    EXPECT_TRUE(var("sparse").isRecord()) << "a far key must not make a huge list";
+    EXPECT_TRUE(var("cyc").isArray()) << "a table holding itself is cut off, not followed forever";
+
+    bridge.setVar("flag", true);
+    bridge.setVar("none", Dynamic());
+    EXPECT_EQ(lua("assert(flag == 1 and none == 0)"), "");
+
+    // Values the game hands over: a list becomes a table from key 1.
+    Dynamic args = Dynamic::array();
+    args.push("a");
+    args.push(2);
+    ASSERT_EQ(lua("function take(v) got1 = v[1]; got2 = v[2] end"), "");
+    EXPECT_EQ(ModchartState::callLua("take", {args}), Dynamic(0));
+    EXPECT_EQ(lua("assert(got1 == 'a' and got2 == 2)"), "");
+    // A name that is not a function passes silently and leaves the stack as it was.
+    const int top = lua_gettop(ModchartState::lua);
+    bridge.executeState("notAHook", {Dynamic(1)});
+    EXPECT_EQ(lua_gettop(ModchartState::lua), top);
+    EXPECT_FALSE(traces.contains("LUA ERROR"));
+}
+
+TEST_F(ModchartTest, GameFunctionsTakeArgumentsByDeclaredKind)
+{
+    startWith("x = 1");
+    // Missing arguments are 0; a sixth one is refused as a Lua error.
+    EXPECT_EQ(lua("setHudPosition(7.9)"), "");
+    EXPECT_DOUBLE_EQ(play()->camHUD->x, 7);
+    EXPECT_DOUBLE_EQ(play()->camHUD->y, 0);
+    EXPECT_EQ(lua("setCamPosition(10.9, -3.7, 1, 2, 3)"), "");
+    EXPECT_DOUBLE_EQ(FlxG::camera->x, 10);
+    EXPECT_DOUBLE_EQ(FlxG::camera->y, -3);
+    EXPECT_NE(lua("setCamPosition(1, 2, 3, 4, 5, 6)").find("too many arguments"), std::string::npos);
+    EXPECT_EQ(lua("setHudZoom(0.75)"), "");
+    EXPECT_DOUBLE_EQ(play()->camHUD->zoom, 0.75);
+    EXPECT_EQ(lua("setHealth(1.25); assert(getProperty('health') == 1.25)"), "");
+    EXPECT_EQ(lua("assert(getProperty('boyfriend') == nil and getProperty('nothing') == nil)"), "");
+    EXPECT_EQ(lua("assert(getProperty('curSong') == 'Play Fixture')"), "");
+    EXPECT_EQ(lua("resizeWindow(800, 600); assert(getWindowWidth() == 800 and windowWidth == screenWidth)"), "");
+}
+
+// ---- Actors and notes ----
+
+TEST_F(ModchartTest, ActorFunctionsResolveIdsAndWriteMembers)
+{
+    startWith("x = 1");
+    EXPECT_EQ(lua("setActorX(100.9, 'dad'); setActorAlpha(0.5, 'boyfriend'); setActorAngle(22.5, 'girlfriend')"), "");
+    EXPECT_DOUBLE_EQ(PlayState::dad->x, 100);
+    EXPECT_DOUBLE_EQ(PlayState::boyfriend->alpha, 0.5);
+    EXPECT_DOUBLE_EQ(PlayState::gf->angle, 22);
+    // A number names a receptor; text that starts with digits does too.
+    EXPECT_EQ(lua("setActorX(300, 4); setActorY(-20, '5abc')"), "");
+    EXPECT_DOUBLE_EQ(receptor(4)->x, 300);
+    EXPECT_DOUBLE_EQ(receptor(5)->y, -20);
+    EXPECT_EQ(lua("assert(getActorX(4) == 300 and getActorX('9') == nil)"), "");
+    EXPECT_EQ(lua("setActorFlipX(0.5, 'dad')"), "");
+    EXPECT_FALSE(PlayState::dad->flipX);
+    EXPECT_EQ(lua("setActorFlipX(1, 'dad')"), "");
+    EXPECT_TRUE(PlayState::dad->flipX);
+    EXPECT_EQ(lua("setActorVelocityX(40, 'dad'); setActorDragY(3, 'dad')"), "");
+    EXPECT_DOUBLE_EQ(PlayState::dad->velocity.x, 40);
+    EXPECT_DOUBLE_EQ(PlayState::dad->drag.y, 3);
+    EXPECT_EQ(lua("assert(getActorAlpha('camHUD') == 1)"), "") << "display members by name, cameras too";
+
+    // Sizes: from the hitbox, proportions kept for one factor, nothing for 0.
+    FlxSprite* r = receptor(0);
+    const double w = r->width, h = r->height, sx = r->scale.x;
+    EXPECT_EQ(lua("setActorScale(0, 0)"), "");
+    EXPECT_DOUBLE_EQ(r->scale.x, sx);
+    EXPECT_EQ(lua("setActorScaleXY(2, 0.5, 0)"), "");
+    EXPECT_NEAR(r->scale.x * r->frameWidth, std::trunc(w * 2), 1e-9);
+    EXPECT_NEAR(r->scale.y * r->frameHeight, std::trunc(h * 0.5), 1e-9);
+
+    // Unknown actors and members do nothing; animations need an actor that has them.
+    EXPECT_EQ(lua("setActorX(5, 'nobody'); setActorAccelerationX(5, 'camHUD'); assert(getActorX('nobody') == nil)"), "");
+    EXPECT_EQ(lua("playActorAnimation('dad', 'singUP')"), "");
+    EXPECT_NE(lua("playActorAnimation(0, 'confirm')").find("cannot play animations"), std::string::npos);
+    EXPECT_NE(ModchartState::lua, nullptr) << "an error caught by the script keeps it running";
+}
+
+TEST_F(ModchartTest, NoteFunctionsReadAndPinRenderedNotes)
+{
+    startWith("x = 1");
+    runTo(200);
+    ASSERT_GT(play()->notes->length(), 0);
+    Note* n = play()->notes->members[0];
+    EXPECT_EQ(lua("assert(anyNotes() and getRenderedNotes() == " + std::to_string(play()->notes->length()) + ")"), "");
+    ASSERT_EQ(lua("t0 = getRenderedNoteStrumtime(0); lane = getRenderedNoteType(0); mine = getRenderedNoteHit(0);"
+                  "calc = getRenderedNoteCalcX(0.9)"),
+              "");
+    EXPECT_DOUBLE_EQ(num("t0"), n->strumTime);
+    EXPECT_EQ(num("lane"), n->noteData);
+    EXPECT_EQ(var("mine"), Dynamic(n->mustPress));
+    FlxSprite* strum = n->mustPress ? PlayState::playerStrums->members[size_t(n->noteData)]
+                                    : PlayState::strumLineNotes->members[size_t(n->noteData)];
+    EXPECT_DOUBLE_EQ(num("calc"), strum->x);
+
+    ASSERT_EQ(lua("setRenderedNotePos(100, 200, 0)"), "");
+    EXPECT_TRUE(n->modifiedByLua);
+    stepSeconds(0.1);
+    EXPECT_DOUBLE_EQ(n->x, 100);
+    EXPECT_DOUBLE_EQ(n->y, 200) << "the play state no longer places it";
+    EXPECT_EQ(lua("setRenderedNoteScale(50, 50, 0); setRenderedNoteAlpha(0.5, 0)"), "");
+    EXPECT_DOUBLE_EQ(n->alpha, 0.5);
+
+    EXPECT_EQ(lua("setRenderedNotePos(1, 2, 12)"),
+              "error! you cannot set a rendered notes position when it doesnt exist! ID: 12");
+    EXPECT_NE(lua("getRenderedNoteX(-1)").find("no rendered note"), std::string::npos);
+}
+
+// ---- Tweens and script sprites ----
+
+TEST_F(ModchartTest, TweensMoveTargetsAndCallBackByName)
+{
+    startWith("done = {}; function finished(what) done[#done + 1] = what end");
+    ASSERT_EQ(lua("tweenPos('dad', 100.7, 50.2, 2); tweenAngle(4, 45.9, 0.5, 'finished');"
+                  "tweenPosXAngle('boyfriend', 10, 45.9, 0.5); tweenCameraZoomIn(1.2, 0.5, 'finished');"
+                  "tweenHudPosOut(3, 4, 0.5, 'finished'); tweenFadeIn('nobody', 1, 0.5, 'finished');"
+                  "tweenFadeOut('girlfriend', 0, 0.5, 'neverDefined')"),
+              "");
+    play()->camZooming = false;
+    stepSeconds(0.25);
+    EXPECT_LT(FlxG::camera->zoom, 1.2 - 0.1) << "cubeIn starts slowly";
+    stepSeconds(2);
+    EXPECT_DOUBLE_EQ(PlayState::dad->x, 100);
+    EXPECT_DOUBLE_EQ(PlayState::dad->y, 50);
+    EXPECT_DOUBLE_EQ(receptor(4)->angle, 45);
+    EXPECT_DOUBLE_EQ(PlayState::boyfriend->angle, 45.9);
+    EXPECT_DOUBLE_EQ(PlayState::gf->alpha, 0);
+    EXPECT_EQ(lua("table.sort(done); assert(#done == 3 and done[1] == '4' and done[2] == 'camera' and done[3] == 'camera')"), "");
+    EXPECT_FALSE(traces.contains("LUA ERROR"));
+    EXPECT_NE(ModchartState::lua, nullptr);
+
+    // A tween that ends after the script has gone calls nothing.
+    ASSERT_EQ(lua("tweenPos('dad', 1, 1, 0.1, 'finished')"), "");
+    bridge.die();
+    stepSeconds(0.3);
+    EXPECT_DOUBLE_EQ(PlayState::dad->x, 1);
+    EXPECT_EQ(ModchartState::lua, nullptr);
+}
+
+TEST_F(ModchartTest, ScriptSpritesFitTheScreenAndStayRegistered)
+{
+    struct Case
+    {
+        int w, h, expectW, expectH;
+    };
+    const Case cases[] = {{2560, 1440, 1280, 720}, {640, 360, 640, 360}, {1000, 2000, 360, 720}};
+    std::filesystem::create_directories(cwd.path() / "assets/data/play-fixture");
+    for (const Case& c : cases)
+        ASSERT_TRUE(BitmapData(c.w, c.h, true, 0xFF336699)
+                        .savePNG((cwd.path() / "assets/data/play-fixture" /
+                                  ("img" + std::to_string(c.w) + ".png")).string()));
+    startWith("x = 1");
+    for (const Case& c : cases) {
+        const std::string id = "s" + std::to_string(c.w);
+        ASSERT_EQ(lua("assert(makeSprite('img" + std::to_string(c.w) + "', '" + id + "', false) == '" + id + "')"), "");
+        FlxBasic* actor = ModchartState::getActorByName(id);
+        auto* sprite = dynamic_cast<FlxSprite*>(actor);
+        ASSERT_NE(sprite, nullptr) << id;
+        EXPECT_EQ(sprite->frameWidth, c.expectW) << id;
+        EXPECT_EQ(sprite->frameHeight, c.expectH) << id;
+        EXPECT_TRUE(play()->contains(sprite));
+    }
+
+    // Behind: above what was there, below the three characters.
+    ASSERT_EQ(lua("makeSprite('img640', 'back', true)"), "");
+    FlxBasic* back = ModchartState::getActorByName("back");
+    const auto& m = play()->members;
+    auto at = [&](FlxBasic* b) { return std::find(m.begin(), m.end(), b) - m.begin(); };
+    EXPECT_LT(at(back), at(PlayState::gf));
+    EXPECT_LT(at(PlayState::gf), at(PlayState::boyfriend));
+    EXPECT_LT(at(PlayState::boyfriend), at(PlayState::dad));
+    EXPECT_GT(at(back), at(ModchartState::getActorByName("s640")));
+
+    // Off the stage but still named; unknown ids and unreadable images.
+    EXPECT_EQ(lua("assert(destroySprite('back') == true and destroySprite('back') == true)"), "");
+    EXPECT_FALSE(play()->contains(back));
+    EXPECT_EQ(ModchartState::getActorByName("back"), back);
+    EXPECT_EQ(lua("assert(destroySprite('never') == false)"), "");
+    EXPECT_NE(lua("makeSprite('missing', 'm', false)").find("cannot read the image"), std::string::npos);
+    EXPECT_EQ(ModchartState::getActorByName("m"), nullptr);
+    // "dad" is always the opponent.
+    ASSERT_EQ(lua("makeSprite('img640', 'dad', false)"), "");
+    EXPECT_EQ(ModchartState::getActorByName("dad"), PlayState::dad);
+}
+
+TEST_F(ModchartTest, CharacterSwapsKeepThePlaceAndFollowTheNames)
+{
+    startWith("x = 1");
+    PlayState::dad->setPosition(120, 80);
+    Character* oldDad = PlayState::dad;
+    ASSERT_EQ(lua("changeDadCharacter('bf'); changeBoyfriendCharacter('dad')"), "");
+    EXPECT_NE(PlayState::dad, oldDad);
+    EXPECT_DOUBLE_EQ(PlayState::dad->x, 120);
+    EXPECT_DOUBLE_EQ(PlayState::dad->y, 80);
+    EXPECT_FALSE(play()->contains(oldDad));
+    EXPECT_EQ(ModchartState::getActorByName("dad"), PlayState::dad);
+    EXPECT_EQ(play()->members.back(), static_cast<FlxBasic*>(PlayState::boyfriend));
+    stepSeconds(0.5);
+    EXPECT_NE(ModchartState::lua, nullptr);
+}
+
+}  // namespace
