@@ -44,6 +44,10 @@ struct KeyboardEvent;
 // `playerStrums` and `cpuStrums` only list receptors that `strumLineNotes` owns. The statics
 // that point at objects of a state are cleared when that state is destroyed.
 //
+// The code lies in one file per concern: PlayState.cpp (construction, by-name access), Setup,
+// Hud, Song (song build, countdown, start and clock), Frame (frame loop, note movement), Input
+// (input and judgement), End and Events (beat and step events, mascots, props).
+//
 // Screens and services built elsewhere are reached through the hooks below; an unset hook is
 // traced and the play state carries on as if the screen had closed at once.
 class PlayState : public MusicBeatState

@@ -8,64 +8,29 @@
 
 #include "app/Conductor.h"
 #include "app/Discord.h"
-#include "app/HelperFunctions.h"
 #include "app/Paths.h"
 #include "app/ReflectFields.h"
 #include "charts/PlayStateChangeables.h"
 #include "charts/Ratings.h"
 #include "play/Note.h"
 #include "play/PlayState.h"
-#include "play/SongNames.h"
+#include "play/PlayStateHelpers.h"
 #include "script/ModchartState.h"
 #include "stage/BackgroundDancer.h"
 #include "stage/BackgroundGirls.h"
 #include "stage/Boyfriend.h"
-#include "stage/Character.h"
 #include "stage/HealthIcon.h"
 #include "videos/GlobalVideo.h"
 #include "videos/WebmHandler.h"
-#include "audio/FlxSound.h"
-#include "core/FlxG.h"
-#include "core/FlxTimer.h"
-#include "core/Log.h"
 #include "graphics/FlxBar.h"
-#include "graphics/FlxCamera.h"
-#include "graphics/FlxSprite.h"
 #include "graphics/FlxSpriteGroup.h"
 #include "graphics/FlxText.h"
-#include "tween/FlxEase.h"
-#include "tween/FlxTween.h"
 #include "tween/FlxTweenManager.h"
-#include "util/NumberText.h"
 #include "video/WebmPlayer.h"
 
+using namespace playstate;
+
 namespace {
-
-const Dynamic& saved(std::string_view key)
-{
-    return FlxG::save.data.get(key);
-}
-
-bool savedOn(std::string_view key)
-{
-    return saved(key).asBool();
-}
-
-std::string lower(std::string s)
-{
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool startsWith(std::string_view s, std::string_view p)
-{
-    return s.substr(0, p.size()) == p;
-}
-
-std::string truncated2(double v)
-{
-    return NumberText::fromFloat(HelperFunctions::truncateFloat(v, 2));
-}
 
 // Uniform 0..100 compared with a percentage, the draw of every chance event.
 bool chance(double percent)
