@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <vorbis/vorbisenc.h>
 
 #include "Gen.h"
+#include "util/OggWriter.h"
 
 namespace gen {
 
@@ -138,75 +138,14 @@ void normalize(Track& tr, double peak)
 
 std::vector<uint8_t> encodeOgg(const Track& left, const Track* right, float quality, uint32_t serial)
 {
-    const int channels = right ? 2 : 1;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, kRate, quality) != 0)
-        throw std::runtime_error("vorbis encoder set-up failed");
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_comment_add_tag(&vc, "ENCODER", "bwcontent");
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, int(serial & 0x7fffffff));
-
-    std::vector<uint8_t> out;
-    auto put = [&](const ogg_page& og) {
-        out.insert(out.end(), og.header, og.header + og.header_len);
-        out.insert(out.end(), og.body, og.body + og.body_len);
-    };
-    ogg_packet header, comm, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comm);
-    ogg_stream_packetin(&os, &code);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og))
-        put(og);
-
-    const size_t total = left.s.size();
-    const size_t chunk = 4096;
-    size_t pos = 0;
-    bool eos = false;
-    while (!eos) {
-        size_t n = std::min(chunk, total - pos);
-        if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);
-        } else {
-            float** buf = vorbis_analysis_buffer(&vd, int(n));
-            std::memcpy(buf[0], left.s.data() + pos, n * sizeof(float));
-            if (right) {
-                for (size_t i = 0; i < n; ++i)
-                    buf[1][i] = pos + i < right->s.size() ? right->s[pos + i] : 0.0f;
-            }
-            vorbis_analysis_wrote(&vd, int(n));
-            pos += n;
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (!eos) {
-                    if (ogg_stream_pageout(&os, &og) == 0)
-                        break;
-                    put(og);
-                    if (ogg_page_eos(&og))
-                        eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    OggWriter::Options options;
+    options.rate = kRate;
+    options.quality = quality;
+    options.serial = serial;
+    options.encoderTag = "bwcontent";
+    std::vector<const std::vector<float>*> channels{&left.s};
+    if (right) channels.push_back(&right->s);
+    return OggWriter::encode(channels, options);
 }
 
 }  // namespace gen

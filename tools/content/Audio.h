@@ -1,6 +1,6 @@
 #pragma once
 
-// Small synthesizer and the Ogg Vorbis writer of the generator.
+// Small synthesizer of the generator, and its Ogg Vorbis output.
 
 #include <cstdint>
 #include <string>
@@ -38,7 +38,8 @@ void lowpass(Track& tr, double k);
 // Scales to the given peak and clamps; silent tracks stay silent.
 void normalize(Track& tr, double peak);
 
-// Encodes mono or (when right is given) stereo at kRate; quality as libvorbis (-0.1 .. 1).
+// Encodes mono or (when right is given) stereo at kRate through the engine's Ogg writer;
+// quality as libvorbis (-0.1 .. 1).
 std::vector<uint8_t> encodeOgg(const Track& left, const Track* right, float quality, uint32_t serial);
 
 }  // namespace gen

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "util/Json.h"
+#include "util/NumberText.h"
+
 namespace fs = std::filesystem;
 
 namespace gen {
@@ -116,39 +119,14 @@ uint64_t Rng::next()
 
 std::string jsonQuote(std::string_view s)
 {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
+    std::string out;
+    Json::appendQuoted(out, s);
+    return out;
 }
 
 std::string jsonNumber(double v)
 {
-    if (!std::isfinite(v))
-        return "0";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return buf;
-    }
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    return NumberText::fromFloat(v);
 }
 
 std::vector<std::string> splitLines(std::string_view text)

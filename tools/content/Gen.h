@@ -90,7 +90,7 @@ void writeContactSheets(const std::string& root, const std::string& dir);
 // Writes manifest/<lib>.json for the ten libraries from the files on disk.
 void writeManifests(Output& out);
 
-// JSON helpers: quoted string and a number in a stable short form.
+// JSON text through the engine's writer: a quoted string, and a number by the one number rule.
 std::string jsonQuote(std::string_view s);
 std::string jsonNumber(double v);
 
