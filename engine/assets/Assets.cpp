@@ -84,6 +84,25 @@ struct Resolved
     AssetType type = AssetType::Binary;
 };
 
+// Where a library file sits inside a mod folder: its path below "assets/" (a mod folder mirrors
+// the assets folder), or empty for a path that would leave the folder.
+std::string modRelative(const std::string& rel)
+{
+    if (rel.empty() || rel.front() == '/' || rel.find("..") != std::string::npos) return {};
+    static constexpr std::string_view top = "assets/";
+    return rel.compare(0, top.size(), top) == 0 ? rel.substr(top.size()) : rel;
+}
+
+// The file path an id names inside its library ("assets/..."), and its type.
+std::string libraryRelative(const Library& lib, std::string_view sub, AssetType* type)
+{
+    auto it = lib.byId.find(std::string(sub));
+    const ManifestEntry* entry = it != lib.byId.end() ? &it->second : nullptr;
+    std::string rel = entry ? entry->path : std::string(sub);
+    if (type) *type = entry ? entry->type : Assets::typeForPath(rel);
+    return rel;
+}
+
 Resolved resolve(std::string_view id)
 {
     Resolved r;
@@ -95,13 +114,13 @@ Resolved resolve(std::string_view id)
     r.knownLibrary = true;
     const ManifestEntry* entry = nullptr;
     if (auto it = lib->byId.find(std::string(sub)); it != lib->byId.end()) entry = &it->second;
-    std::string rel = entry ? entry->path : std::string(sub);
-    AssetType type = entry ? entry->type : Assets::typeForPath(rel);
+    AssetType type = AssetType::Binary;
+    const std::string rel = libraryRelative(*lib, sub, &type);
 
     // Mod files replace library files of the same path; a path outside the tree is never looked up.
-    if (!g.modFolders.empty() && rel.find("..") == std::string::npos && !rel.empty() && rel.front() != '/') {
+    if (const std::string inMod = modRelative(rel); !g.modFolders.empty() && !inMod.empty()) {
         for (const auto& folder : g.modFolders) {
-            std::string p = g.modRoot + folder + "/" + rel;
+            std::string p = g.modRoot + folder + "/" + inMod;
             if (isFile(p)) {
                 r.found = true;
                 r.file = std::move(p);
@@ -379,6 +398,17 @@ void Assets::initMods(const std::string& modRoot, const std::vector<std::string>
     g.modRoot = root;
     g.modFolders = folders;
     dropModSounds(g);
+}
+
+std::string Assets::modFilePath(std::string_view id)
+{
+    auto& g = reg();
+    if (g.modFolders.empty()) return {};
+    std::string_view libName, sub;
+    splitId(id, libName, sub);
+    Library* lib = g.find(libName);
+    const std::string inMod = modRelative(lib ? libraryRelative(*lib, sub, nullptr) : std::string(sub));
+    return inMod.empty() ? std::string() : g.modRoot + g.modFolders.front() + "/" + inMod;
 }
 
 void Assets::clearMods()

@@ -19,6 +19,8 @@ struct AssetManifest;
 //
 // A mod overlay (initMods) is searched before the libraries: the file an id maps to is first
 // looked for under each mod folder, and a file that exists only in a mod still exists as an asset.
+// Texts are read from disk on every call, so a text written into a mod folder is what the next
+// read of its id gets.
 //
 // Failures never crash: an id in an unregistered library or a missing file gives false / empty /
 // null with a trace line; only getText raises, as text callers expect. All calls belong to the
@@ -80,7 +82,12 @@ public:
     static std::string findInLevel(std::string_view file, AssetType type, std::string_view level);
 
     // Mod overlay: root (relative to the working directory unless absolute) and folders, in
-    // priority order. A missing folder is fine. Replaces any earlier overlay.
+    // priority order. A missing folder is fine. Replaces any earlier overlay. A mod folder
+    // mirrors the assets folder: "assets/data/x.txt" of any library is replaced by
+    // "<root>/<folder>/data/x.txt", "songs:assets/songs/y/Inst.ogg" by ".../songs/y/Inst.ogg".
     static void initMods(const std::string& modRoot, const std::vector<std::string>& folders);
+    // The file that would replace the id in the first mod folder, whether or not it exists;
+    // empty without an overlay.
+    static std::string modFilePath(std::string_view id);
     static void clearMods();
 };

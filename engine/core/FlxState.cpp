@@ -3,6 +3,21 @@
 #include "core/FlxG.h"
 #include "core/FlxSubState.h"
 
+#include <vector>
+
+namespace {
+
+struct Lifted
+{
+    FlxWeak<FlxBasic> object;
+    std::vector<FlxCamera*> cameras;
+};
+
+std::vector<Lifted> lifted;
+int statesDrawing = 0;
+
+}  // namespace
+
 FlxState::FlxState(int maxSize) : FlxGroup(maxSize) {}
 
 FlxState::~FlxState()
@@ -78,8 +93,34 @@ void FlxState::tryUpdate(double elapsed)
 
 void FlxState::draw()
 {
-    if (persistentDraw || !subState) FlxGroup::draw();
+    const size_t mark = lifted.size();
+    ++statesDrawing;
+    if (persistentDraw || !subState) {
+        FlxGroup::draw();
+        // By index: what a lifted object lifts in turn is drawn after it.
+        for (size_t i = mark; i < lifted.size(); ++i) {
+            Lifted l = lifted[i];
+            FlxBasic* object = l.object.get();
+            if (!object) continue;
+            std::vector<FlxCamera*> saved = std::move(FlxCamera::defaultCameras);
+            FlxCamera::defaultCameras = std::move(l.cameras);
+            object->draw();
+            FlxCamera::defaultCameras = std::move(saved);
+        }
+    }
+    lifted.resize(mark);
+    --statesDrawing;
     if (subState) subState->draw();
+}
+
+void FlxState::drawAbove(FlxBasic* object)
+{
+    if (!object) return;
+    if (statesDrawing == 0) {
+        object->draw();
+        return;
+    }
+    lifted.push_back({FlxWeak<FlxBasic>(object), FlxCamera::defaultCameras});
 }
 
 void FlxState::destroy()

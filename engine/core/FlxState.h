@@ -43,8 +43,14 @@ public:
     // update (unless a sub-state is open and persistentUpdate is off), then either the pending
     // sub-state change or, when there is none, the sub-state's tryUpdate.
     void tryUpdate(double elapsed);
-    // Members (when persistentDraw or no sub-state), then the sub-state.
+    // Members (when persistentDraw or no sub-state), then what they lifted (drawAbove), then the
+    // sub-state.
     void draw() override;
+    // Asked by a member while it draws: draws `object` after every member of the state now
+    // drawing, before its sub-state, on the cameras in force at the call, so part of a widget (an
+    // open drop-down list, a dialog) shows above all the state draws. Forgotten after that draw;
+    // an object gone by then is skipped. Outside a state's draw it draws at once.
+    static void drawAbove(FlxBasic* object);
     void destroy() override;
 
     // Asked when a switch away from this state is requested: true lets the switch happen at

@@ -56,6 +56,9 @@ public:
     bool pressed() const { return buttons[0].is(FlxInputState::PRESSED); }
     bool justPressed() const { return buttons[0].is(FlxInputState::JUST_PRESSED); }
     bool justReleased() const { return buttons[0].is(FlxInputState::JUST_RELEASED); }
+    // Presses of any button so far: a new press gives a new number, so it tells one press from the
+    // next (the UI kit routes each press once).
+    unsigned long long pressCount() const { return pressCounter; }
     // Any button: 0 left, 1 middle, 2 right.
     bool checkButton(int button, FlxInputState state) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ using FlxUIEventHook = std::function<void(const std::string& id, FlxUIWidget& se
 // A mouse-driven widget built from plain sprites and texts (owned as group members). Its
 // position is local to its parent panel; `originX/originY` is where that panel sits on screen.
 // Widgets are screen-fixed: hit tests use the mouse's game pixels.
+//
+// Each left press goes to exactly one widget, the one pressTarget names, and to nothing else:
+// widgets overlapping on screen never both react to one click.
 class FlxUIWidget : public FlxGroup
 {
 public:
@@ -29,17 +33,41 @@ public:
 
     double screenX() const { return originX + x; }
     double screenY() const { return originY + y; }
+    // Whether a press at these game pixels lands on the widget; its box by default.
+    virtual bool hitTest(double gx, double gy) const;
+    bool isModal() const { return modal; }
     void update(double elapsed) override;
 
+    // The widget that takes this update step's left press: an open drop-down list whenever
+    // there is one (a press outside it only closes it); else the topmost widget under the
+    // pointer (the one drawn last) inside the newest shown modal panel, or the panel itself;
+    // else the topmost widget under the pointer in the current state and its sub-states. Null
+    // when the button was not just pressed or no widget lies there: the press is then the
+    // state's own. Worked out once per press; it also moves the keyboard focus.
+    static FlxUIWidget* pressTarget();
+    // While an open drop-down list or a shown modal panel holds the pointer, the wheel and the
+    // keys, the state around them should leave those alone.
+    static bool capturesInput();
+    // The widget typed text goes to (a text field): given by the last press on a field, taken
+    // away by a press elsewhere (presses inside a modal panel keep it), or set here.
+    static FlxUIWidget* focus();
+    static void setFocus(FlxUIWidget* w);
+
 protected:
-    FlxUIWidget(double x, double y) : x(x), y(y) {}
-    // Whether the mouse lies inside the rectangle given in the widget's local pixels.
+    // A modal widget is a panel that takes every press while it is shown.
+    FlxUIWidget(double x, double y, bool modal = false);
+    // Whether the mouse lies inside the rectangle given in screen pixels.
     static bool mouseIn(double sx, double sy, double w, double h);
     void raise(const std::string& id);
     // Places the members from the current position and state.
     virtual void layout() {}
-    // One left click this update, at the mouse position.
+    // The press pressTarget gave this widget, at the mouse position.
     virtual void clicked() {}
+    // Whether a press on the widget moves the keyboard focus to it.
+    virtual bool takesFocus() const { return false; }
+
+private:
+    bool modal = false;
 };
 
 class FlxButton : public FlxUIWidget
@@ -81,6 +109,7 @@ class FlxUINumericStepper : public FlxUIWidget
 public:
     FlxUINumericStepper(double x, double y, double step = 1, double value = 0, double min = -999,
                         double max = 999, int decimals = 0);
+    static constexpr double FIELD_WIDTH = 40, BUTTON = 12;
     double stepSize, min, max;
     int decimals;
     double value() const { return current; }
@@ -105,11 +134,72 @@ struct StrNameLabel
     std::string label;
 };
 
+// A column of rows shown `visibleRows` at a time, with a scroll bar beside them when there are
+// more entries than rows: the wheel scrolls, a press on the bar's track pages, its thumb drags.
+// While `keys` is on, UP and DOWN move the highlight, scrolling to keep it in view. A press on a
+// row highlights it and calls onPick; what ENTER does is the owner's.
+class FlxUIList : public FlxUIWidget
+{
+public:
+    FlxUIList(double x, double y, double width, int visibleRows, double rowHeight = 20);
+    static constexpr double BAR_WIDTH = 10;
+    const std::vector<std::string>& labels() const { return entries; }
+    // New entries: back to the top, nothing highlighted.
+    void setLabels(std::vector<std::string> labels);
+    void setVisibleRows(int rows);
+    int visibleRows() const { return shownRows; }
+    double rowHeight() const { return rowH; }
+    bool scrolls() const { return int(entries.size()) > shownRows; }
+    // First entry shown, kept so that the rows stay filled.
+    int top() const { return first; }
+    void setTop(int index);
+    int highlighted() const { return highlight; }
+    // -1 for none; scrolls the entry into view.
+    void setHighlight(int index);
+    void moveHighlight(int delta);
+    // The entry under a screen y inside the rows, or -1.
+    int entryAt(double gy) const;
+    // Screen y of the row showing the entry (meaningful while it is in view).
+    double entryY(int index) const;
+    bool keys = true;
+    bool wheel = true;  // the wheel scrolls only while the pointer is over the list when false
+    std::function<void(int index)> onPick;
+    std::function<void(int index)> onHighlight;  // the keys moved the highlight there
+    void update(double elapsed) override;
+    // A press handed on by the owner (a drop-down's open list is no member of any panel).
+    void clicked() override;
+
+protected:
+    void layout() override;
+
+private:
+    std::vector<std::string> entries;
+    int shownRows;
+    double rowH;
+    int first = 0;
+    int highlight = -1;
+    double dragOffset = -1;  // thumb being dragged: the press's offset into it
+    FlxSprite* bg;
+    FlxSprite* track;
+    FlxSprite* thumb;
+    std::vector<FlxSprite*> rows;
+    std::vector<FlxText*> rowTexts;
+    double rowsWidth() const;
+    double thumbHeight() const;
+    double thumbY() const;
+};
+
+// A header showing the picked entry; a press opens the list of entries below it, or above it
+// when there is not room below. The open list is drawn above every other widget and takes every
+// press until it closes: a press on an entry picks it, any other press just closes it. At most
+// MAX_ROWS rows show at once; longer lists scroll (wheel, UP/DOWN, the scroll bar), ENTER picks
+// the highlighted entry and ESCAPE closes.
 class FlxUIDropDownMenu : public FlxUIWidget
 {
 public:
     FlxUIDropDownMenu(double x, double y, std::vector<StrNameLabel> entries,
                       std::function<void(const std::string& id)> callback = {});
+    ~FlxUIDropDownMenu() override;
     // Entries from plain lines: label the line, id its zero-based index in decimal.
     static std::vector<StrNameLabel> makeStrIdLabelArray(const std::vector<std::string>& lines);
     std::vector<StrNameLabel> entries;
@@ -117,7 +207,15 @@ public:
     std::string selectedLabel() const { return shown; }
     void setSelectedLabel(const std::string& label);
     bool isOpen() const { return open; }
+    void setOpen(bool open);
+    // The open list (null while closed): its rows, scroll position and highlight.
+    FlxUIList* list() const { return open ? rowList.get() : nullptr; }
+    bool opensUpward() const { return upward; }
     static constexpr double ROW = 20;
+    static constexpr int MAX_ROWS = 10;
+    void update(double elapsed) override;
+    void draw() override;
+    void destroy() override;
 
 protected:
     void layout() override;
@@ -126,32 +224,37 @@ protected:
 private:
     std::string shown;
     bool open = false;
+    bool upward = false;
     FlxSprite* header;
     FlxText* headerText;
-    std::vector<FlxSprite*> rows;
-    std::vector<FlxText*> rowTexts;
+    FlxSprite* arrow;
+    FlxText* arrowText;
+    std::unique_ptr<FlxUIList> rowList;
+    void pick(int index);
 };
 
-// A one-line text field: a click inside gives it focus, a click elsewhere takes it away; while
-// focused it takes typed text from FlxG.stage's text input and BACKSPACE removes the last character.
+// A one-line text field. It takes typed text (FlxG.stage's text input) while it has the focus
+// (FlxUIWidget::focus: a press on it gives it, a press elsewhere takes it away); BACKSPACE
+// removes the last character.
 class FlxUIInputText : public FlxUIWidget
 {
 public:
     FlxUIInputText(double x, double y, double width = 150, const std::string& text = "", int size = 8);
     ~FlxUIInputText() override;
     std::string text;
-    bool hasFocus = false;
+    bool hasFocus() const { return focus() == this; }
     void update(double elapsed) override;
     void destroy() override;
 
 protected:
     void layout() override;
-    void clicked() override;
+    bool takesFocus() const override { return true; }
 
 private:
     int listener = 0;
     FlxSprite* field;
     FlxText* shownText;
+    FlxSprite* caret;
 };
 
 class FlxUIRadioGroup : public FlxUIWidget
@@ -163,7 +266,7 @@ public:
     std::function<void(const std::string& id)> callback;
     // Empty while no entry is selected.
     std::string selectedId;
-    static constexpr double ROW = 25;
+    static constexpr double ROW = 20;
 
 protected:
     void layout() override;
@@ -197,6 +300,8 @@ public:
     }
     void setOrigin(double ox, double oy);
     FlxUIEventHook eventHook;
+    // The widgets of the panel, in the order added.
+    std::vector<FlxUIWidget*> widgets() const;
 
 private:
     struct Placed

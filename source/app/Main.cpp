@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <string_view>
+
 #include "app/Caching.h"
 #include "app/Discord.h"
 #include "app/ManifestResources.h"
@@ -102,8 +104,15 @@ double Main::getFPS() const
     return fpsCounter ? static_cast<double>(fpsCounter->currentFPS()) : 0;
 }
 
+void Main::applyLaunchOptions(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::string_view(argv[i]) == "--debug") PlayState::debugDefault = true;
+}
+
 int Main::run(int argc, char** argv)
 {
+    applyLaunchOptions(argc, argv);
     return Sys::runGuarded([&] {
         ManifestResources::init();
         // The replay folder is created at start when missing.

@@ -56,6 +56,10 @@ public:
     double getFPSCap() const;
     double getFPS() const;
 
+    // The game's own command-line options (the "--window-" ones are the platform's): "--debug"
+    // makes every play state's chart-editor key (7) open the chart editor. Others are ignored.
+    static void applyLaunchOptions(int argc, const char* const* argv);
+
     // The process entry: the platform, the asset libraries and the window, then the frame loop.
     // Returns the exit code (-1 after an uncaught error, shown in a box titled "Error").
     static int run(int argc, char** argv);

@@ -26,3 +26,8 @@ int ManifestResources::preload()
 {
     return Assets::preloadLibraries(preloadLibraryNames);
 }
+
+void ManifestResources::initMods()
+{
+    Assets::initMods(modRoot, modFolders);
+}

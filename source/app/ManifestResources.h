@@ -19,4 +19,10 @@ public:
     static void init(std::optional<std::string> configRootPath = std::nullopt);
     // Loads every queued library; a missing or bad manifest is traced and the start goes on.
     static int preload();
+
+    // The mod overlay: the folder "introMod" of "mods" in the working directory, laid over every
+    // library (the title screen sets it on each visit; the song player too).
+    static inline const std::string modRoot = "mods";
+    static inline const std::vector<std::string> modFolders = {"introMod"};
+    static void initMods();
 };

@@ -17,6 +17,7 @@
 #include "play/PlayState.h"
 #include "screens/SongScreenLinks.h"
 #include "stage/HealthIcon.h"
+#include "assets/Assets.h"
 #include "audio/FlxSound.h"
 #include "core/FlxG.h"
 #include "core/FlxObject.h"
@@ -28,6 +29,7 @@
 #include "input/FlxKey.h"
 #include "math/FlxMath.h"
 #include "ui/FlxUI.h"
+#include "ui/FlxUISaveDialog.h"
 #include "util/FileSystem.h"
 #include "util/Json.h"
 #include "util/NumberText.h"
@@ -60,11 +62,13 @@ bool keyHit(int key) { return FlxG::keys.justPressed(key); }
 
 }  // namespace
 
-std::string ChartingState::defaultSavePath(const std::string& songName)
+std::string ChartingState::chartFolder(const std::string& songName)
 {
-    std::string id = lowerCase(songName);
-    std::replace(id.begin(), id.end(), ' ', '-');
-    return "assets/data/" + id + "/" + id + ".json";
+    // The same chart id "Reload JSON" resolves, so what is saved here is what it reads back.
+    const std::string name = lowerCase(songName);
+    const std::string file = Assets::modFilePath(Song::chartPath(name, name));
+    if (file.empty()) return FileSystem::cwd();
+    return std::filesystem::path(file).parent_path().string();
 }
 
 ChartingState::ChartingState() : MusicBeatState() {}
@@ -371,7 +375,9 @@ int ChartingState::sectionLength(int section) const
 
 void ChartingState::refreshSustainStepper()
 {
-    if (!curSelectedNote.isNull()) stepperSusLength = curSelectedNote.at(2).asFloat();
+    if (curSelectedNote.isNull()) return;
+    stepperSusLength = curSelectedNote.at(2).asFloat();
+    if (stepperSusLengthWidget) stepperSusLengthWidget->setValue(stepperSusLength);
 }
 
 void ChartingState::updateSectionUI()
@@ -427,7 +433,7 @@ void ChartingState::syncTypingShit()
     if (typingShitWidget->text != shownTypingShit) typingShit = typingShitWidget->text;
     else typingShitWidget->text = typingShit;
     shownTypingShit = typingShitWidget->text;
-    typingShitHasFocus = typingShitWidget->hasFocus;
+    typingShitHasFocus = typingShitWidget->hasFocus();
 }
 
 void ChartingState::addSongUI()
@@ -504,7 +510,6 @@ void ChartingState::addSongUI()
 void ChartingState::syncOptionWidgets()
 {
     if (check_snapWidget) check_snapWidget->checked = check_snap;
-    if (stepperSusLengthWidget) stepperSusLengthWidget->setValue(stepperSusLength);
     if (radioSoundsWidget) {
         if (radioSoundsWidget->selectedId != shownRadioSounds) radioSounds = radioSoundsWidget->selectedId;
         else radioSoundsWidget->selectedId = radioSounds;
@@ -610,6 +615,7 @@ double ChartingState::stepperChanged(const std::string& name, double value)
     } else if (name == "note_susLength") {
         if (curSelectedNote.isNull()) return value;
         floorTo(0, 0);
+        stepperSusLength = value;
         curSelectedNote.set(2, Dynamic::number(value));
         updateGrid();
     } else if (name == "section_bpm") {
@@ -1005,7 +1011,12 @@ void ChartingState::pauseTracks()
 void ChartingState::update(double elapsed)
 {
     releaseRetiredNotes();
+    dropEndedDialogs();
     FlxSound* music = FlxG::sound.music;
+    // An open drop-down list or the save dialog has the keys, the wheel and the mouse; a press
+    // on any widget is that widget's alone.
+    const bool uiInput = FlxUIWidget::capturesInput();
+    const bool gridPress = FlxG::mouse.justPressed() && !FlxUIWidget::pressTarget();
 
     updateHeads();
 
@@ -1035,7 +1046,7 @@ void ChartingState::update(double elapsed)
     static constexpr int laneKeys[8] = {FlxKey::Z, FlxKey::X, FlxKey::N, FlxKey::M,
                                         FlxKey::H, FlxKey::J, FlxKey::K, FlxKey::L};
     bool laneHit[8];
-    for (int i = 0; i < 8; ++i) laneHit[i] = keyHit(laneKeys[i]);
+    for (int i = 0; i < 8; ++i) laneHit[i] = !uiInput && keyHit(laneKeys[i]);
     std::vector<Note*> underLine;
     curRenderedNotes->forEachAlive([&](Note* n) {
         if (n->overlaps(*strumLine) && n->rawNoteData >= 0 && n->rawNoteData < 8 && laneHit[n->rawNoteData])
@@ -1078,7 +1089,7 @@ void ChartingState::update(double elapsed)
         changeSection(curSection + 1, false);
     }
 
-    if (FlxG::mouse.justPressed()) {
+    if (gridPress) {
         std::vector<Note*> hit;
         curRenderedNotes->forEach([&](Note* n) {
             if (FlxG::mouse.overlaps(*n)) hit.push_back(n);
@@ -1111,15 +1122,15 @@ void ChartingState::update(double elapsed)
         }
     }
 
-    if (keyHit(FlxKey::ENTER)) {
+    if (!uiInput && keyHit(FlxKey::ENTER)) {
         testChart(control && curSection > 0);
         return;
     }
 
-    if (keyHit(FlxKey::E)) changeNoteSustain(Conductor::stepCrochet);
-    if (keyHit(FlxKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
+    if (!uiInput && keyHit(FlxKey::E)) changeNoteSustain(Conductor::stepCrochet);
+    if (!uiInput && keyHit(FlxKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
 
-    if (!typingShitHasFocus) {
+    if (!uiInput && !typingShitHasFocus) {
         if (control && keyHit(FlxKey::Z) && lastNote) {
             if (curRenderedNotes->contains(lastNote)) {
                 trace("delete note");
@@ -1265,42 +1276,54 @@ std::string ChartingState::autosaveText(const Dynamic& song)
 
 void ChartingState::saveLevel()
 {
+    if (_file) return;  // one dialog at a time
     const std::string text = chartFileText(_song);
     if (text.empty()) return;
-    fileDialogOpen = true;
-    const std::string proposed = lowerCase(_song.get("song").asString()) + ".json";
-    const std::optional<std::string> path =
-        chooseSavePath ? chooseSavePath(proposed) : std::optional(defaultSavePath(_song.get("song").asString()));
-    if (!path || path->empty()) {
-        onSaveCancel();
-        return;
-    }
+    const std::string song = _song.get("song").asString();
+    const std::string folder = chartFolder(song);
     try {
-        const std::filesystem::path p(*path);
-        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-        FileSystem::writeText(*path, text);
+        FileSystem::createDirectory(folder);
     } catch (const std::exception& e) {
-        onSaveError(e.what());
-        return;
+        // The dialog then says it cannot read the folder; other folders can still be chosen.
+        trace(std::string("Could not make the chart folder: ") + e.what());
     }
-    onSaveComplete();
+    _file = add(new FlxUISaveDialog(folder, lowerCase(song) + ".json", text));
+    _file->onComplete = [this](const std::string& path) { onSaveComplete(path); };
+    _file->onCancel = [this] { onSaveCancel(); };
+    _file->onError = [this](const std::string& message) { onSaveError(message); };
 }
 
-void ChartingState::onSaveComplete()
+void ChartingState::onSaveComplete(const std::string& path)
 {
-    fileDialogOpen = false;
+    trace("Saved the chart to " + path);
+    _file = nullptr;
+    dialogEnded = true;
 }
 
 void ChartingState::onSaveCancel()
 {
-    fileDialogOpen = false;
+    _file = nullptr;
+    dialogEnded = true;
 }
 
 void ChartingState::onSaveError(const std::string& message)
 {
-    fileDialogOpen = false;
-    // Without a word the chart maker would think the chart was saved.
+    // The dialog shows the message and stays open for another place or name.
     trace("Could not save the chart: " + message);
+}
+
+void ChartingState::dropEndedDialogs()
+{
+    if (!dialogEnded) return;
+    dialogEnded = false;
+    std::vector<FlxUISaveDialog*> ended;
+    for (FlxBasic* m : members)
+        if (auto* d = dynamic_cast<FlxUISaveDialog*>(m); d && d->ended()) ended.push_back(d);
+    for (FlxUISaveDialog* d : ended) {
+        remove(d, true);
+        d->destroy();
+        delete d;
+    }
 }
 
 void ChartingState::autosaveSong()

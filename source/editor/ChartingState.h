@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@ class FlxUIRadioGroup;
 class FlxUI;
 class FlxUIInputText;
 class FlxUINumericStepper;
+class FlxUISaveDialog;
 class FlxUITabMenu;
 class FlxUIWidget;
 
@@ -39,12 +38,9 @@ public:
     static inline Dynamic _song;
     static inline int lastSection = 0;
 
-    // Where a chart is saved: given the proposed file name (the song in lower case + ".json"),
-    // returns the path to write, or none to cancel. Unset: defaultSavePath.
-    static inline std::function<std::optional<std::string>(const std::string& proposedName)> chooseSavePath;
-    // "assets/data/<song id>/<song id>.json" under the working directory, the file that
-    // "Reload JSON" reads back (the song id is the lower-cased name with blanks as "-").
-    static std::string defaultSavePath(const std::string& songName);
+    // The folder the save dialog opens on: the mod overlay's folder for the song's chart (the
+    // file there wins over the shipped one), or the working folder when no overlay is set.
+    static std::string chartFolder(const std::string& songName);
 
     static constexpr int GRID_SIZE = 40;
     static constexpr uint32_t strumColors[4] = {0xFFC24B99, 0xFF00FFFF, 0xFF12FA05, 0xFFF9393F};
@@ -62,6 +58,8 @@ public:
     std::vector<Note*> claps;
     Note* lastNote = nullptr;
     FlxSound* vocals = nullptr;
+    // The save dialog waiting for an answer (a member of the state while shown); null otherwise.
+    FlxUISaveDialog* _file = nullptr;
 
     // What the panels would show; the editor keeps their values so the keys and the heads
     // behave as with the panels open.
@@ -165,10 +163,12 @@ public:
 
     // Audio and files.
     void loadSong(const std::string& daSong);
-    // Writes the chart file (one blank per indent level) where chooseSavePath says, atomically.
-    // A cancelled choice writes nothing; a failed write is traced and leaves the old file.
+    // Opens the save dialog on chartFolder (made when missing) with the song in lower case +
+    // ".json" proposed; it writes the chart file (one blank per indent level) atomically where
+    // the person says. The editor's keys and clicks are off while it is shown. A cancel writes
+    // nothing and says nothing; a failed write is shown in the dialog, which stays open.
     void saveLevel();
-    void onSaveComplete();
+    void onSaveComplete(const std::string& path);
     void onSaveCancel();
     void onSaveError(const std::string& message);
     void autosaveSong();
@@ -182,7 +182,8 @@ public:
 private:
     // Notes taken off the grid, kept readable until the next frame (lastNote until replaced).
     std::vector<std::unique_ptr<Note>> retiredNotes;
-    bool fileDialogOpen = false;
+    bool dialogEnded = false;  // an ended dialog waits to be removed at the next update
+    void dropEndedDialogs();
     std::string shownTypingShit;  // the song name the input showed last frame
     void syncTypingShit();
     std::string shownRadioSounds;

@@ -8,6 +8,7 @@
 #include "app/Conductor.h"
 #include "app/Controls.h"
 #include "app/Main.h"
+#include "app/ManifestResources.h"
 #include "app/NGio.h"
 #include "app/Paths.h"
 #include "charts/Highscore.h"
@@ -55,7 +56,7 @@ TitleState::TitleState(std::shared_ptr<TransitionData> transIn, std::shared_ptr<
 
 void TitleState::create()
 {
-    Assets::initMods("mods", {"introMod"});
+    ManifestResources::initMods();
 
     std::error_code ec;
     const std::filesystem::path replays = std::filesystem::current_path(ec) / "assets/replays";

@@ -152,7 +152,10 @@ public:
     int curSection = 0;
     std::string fReturn;
     double offsetTest = 0;
-    bool debug = false;
+    // The chart-editor key opens the editor only with this set; every play state starts with
+    // the launch option's value (Main::applyLaunchOptions).
+    static inline bool debugDefault = false;
+    bool debug = debugDefault;
     int debugNum = 0;
     bool perfectMode = false;
     bool executeModchart = false;

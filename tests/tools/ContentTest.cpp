@@ -12,6 +12,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "Gen.h"
 #include "assets/AssetManifest.h"
 #include "audio/SoundData.h"
 #include "graphics/FlxFrames.h"
@@ -699,3 +700,32 @@ TEST(Content, GenerationIsDeterministic)
     EXPECT_GT(files, 100);
     fs::remove_all(base);
 }
+
+namespace {
+
+// A rebuild clears out the generator's stale output but keeps what the game and the player wrote:
+// replays, offset files, and everything in mods/ (charts the editor saved there).
+TEST(ContentOutput, PruneKeepsWhatThePlayerWrote)
+{
+    const fs::path base = fs::temp_directory_path() / ("bw-content-prune-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    auto put = [&](const std::string& rel) {
+        fs::create_directories((base / rel).parent_path());
+        std::ofstream(base / rel) << "x";
+    };
+    for (const char* rel : {"assets/data/stale.txt", "manifest/old.json", "assets/replays/run.json",
+                            "assets/data/song/0.offset", "mods/introMod/data/song/song.json",
+                            "mods/introMod/songs/new/Inst.ogg"})
+        put(rel);
+    gen::Output out(base.string(), "");
+    out.write("assets/data/kept.txt", std::string_view("kept"));
+    out.prune();
+    EXPECT_FALSE(fs::exists(base / "assets/data/stale.txt"));
+    EXPECT_FALSE(fs::exists(base / "manifest/old.json"));
+    for (const char* rel : {"assets/data/kept.txt", "assets/replays/run.json", "assets/data/song/0.offset",
+                            "mods/introMod/data/song/song.json", "mods/introMod/songs/new/Inst.ogg"})
+        EXPECT_TRUE(fs::exists(base / rel)) << rel;
+    fs::remove_all(base);
+}
+
+}  // namespace

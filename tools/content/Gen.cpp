@@ -63,7 +63,8 @@ void Output::folder(const std::string& rel)
 void Output::prune()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const char* top : {"manifest", "assets", "mods"}) {
+    // mods/ is left alone: what is in it (charts saved by the editor, songs added) is the player's.
+    for (const char* top : {"manifest", "assets"}) {
         fs::path base = fs::path(root_) / top;
         if (!fs::exists(base))
             continue;

@@ -29,8 +29,9 @@ public:
     // Makes a folder that must exist even when empty.
     void folder(const std::string& rel);
 
-    // Deletes files under manifest/, assets/ and mods/ that this run did not write (stale output),
-    // except the ones the game itself writes there: assets/replays/ and *.offset.
+    // Deletes files under manifest/ and assets/ that this run did not write (stale output),
+    // except the ones the game itself writes there: assets/replays/ and *.offset. mods/ is never
+    // pruned: the editor saves charts there and players add their own files.
     void prune();
 
     std::set<std::string> written() const;

@@ -1,8 +1,8 @@
 // Plays one song through the game's own play state, headless: no window, no audio device, a fixed
-// frame time. The lanes are played by bot play, by a replay file, or by a file of timed key
-// events ("<ms> down|up <lane>" per line, lanes 0-3 = left, down, up, right). Prints one JSON
-// object: score, the four judgement counts, misses, highest combo, accuracy, letter rank, whether
-// the player died, and the replay file written.
+// frame time, the mod folder laid over the assets as in the game. The lanes are played by bot
+// play, by a replay file, or by a file of timed key events ("<ms> down|up <lane>" per line, lanes
+// 0-3 = left, down, up, right). Prints one JSON object: score, the four judgement counts, misses,
+// highest combo, accuracy, letter rank, whether the player died, and the replay file written.
 //
 // Usage: bwsongplayer [--root <game root>] (--song <id> [--diff easy|normal|hard] | --chart <file>)
 //                     (--bot | --replay <file> | --keys <file>) [--elapsed <seconds>]
@@ -128,6 +128,8 @@ int main(int argc, char** argv)
     TraceCapture quiet;  // the game's trace lines stay out of the JSON on standard output
     ManifestResources::init("./");
     ManifestResources::preload();
+    // As the title screen does: charts and songs in the mod folder are played as in the game.
+    ManifestResources::initMods();
     FlxSave::setDataDirectory(saveDir.string());
     FlxG::save.bind("tunewick", "quillfern");
     VellocEngineData::initSave();

@@ -183,19 +183,27 @@ TEST_F(AssetsTest, MissingAssetsRaiseOnlyForTextAndTraceOtherwise)
 TEST_F(AssetsTest, ModOverlayReplacesFilesAndAddsModOnlyOnes)
 {
     standardLibraries();
-    write("mods/introMod/assets/data/introText.txt", "modded text");
-    write("mods/introMod/assets/shared/images/x.png", "modded png");
-    write("mods/introMod/assets/data/modOnly.txt", "only in the mod");
-    write("mods/other/assets/data/introText.txt", "second mod");
+    // A mod folder mirrors the assets folder.
+    write("mods/introMod/data/introText.txt", "modded text");
+    write("mods/introMod/shared/images/x.png", "modded png");
+    write("mods/introMod/data/modOnly.txt", "only in the mod");
+    write("mods/introMod/songs/newSong/Inst.ogg", "a new song's audio");
+    write("mods/other/data/introText.txt", "second mod");
 
+    EXPECT_EQ(Assets::modFilePath("assets/data/x/x.json"), "");
     Assets::initMods((root / "mods").string(), {"introMod", "other", "absent"});
     EXPECT_EQ(Assets::getText("assets/data/introText.txt"), "modded text");
     EXPECT_EQ(Assets::getText("shared:assets/shared/images/x.png"), "modded png");
     EXPECT_EQ(Assets::getText("week2:assets/week2/images/x.png"), "week2 png");
     EXPECT_TRUE(Assets::exists("assets/data/modOnly.txt", AssetType::Text));
     EXPECT_EQ(Assets::getText("assets/data/modOnly.txt"), "only in the mod");
+    EXPECT_EQ(Assets::getText("songs:assets/songs/newSong/Inst.ogg"), "a new song's audio");
+    // Where a file for an id goes, whether or not it is there yet.
+    EXPECT_EQ(Assets::modFilePath("assets/data/x/x.json"), (root / "mods").string() + "/introMod/data/x/x.json");
+    EXPECT_EQ(Assets::modFilePath("songs:assets/songs/y/Inst.ogg"), (root / "mods").string() + "/introMod/songs/y/Inst.ogg");
     // A mod id may not climb out of its folder.
     EXPECT_FALSE(Assets::exists("assets/../../../manifest/default.json"));
+    EXPECT_EQ(Assets::modFilePath("assets/../../x.json"), "");
 
     Assets::clearMods();
     EXPECT_EQ(Assets::getText("assets/data/introText.txt"), "preload text");

@@ -257,3 +257,50 @@ TEST_F(StateTest, DestroyedStateIsNotTouchedByItsTimersOrListeners)
 }
 
 }  // namespace
+
+namespace {
+
+// Records its name when drawn; lifts `lifts` (when set) above the rest of the state.
+struct NamedDraw : FlxBasic
+{
+    NamedDraw(std::vector<std::string>& log, std::string name, FlxBasic* lifts = nullptr)
+        : log(log), name(std::move(name)), lifts(lifts)
+    {
+    }
+    std::vector<std::string>& log;
+    std::string name;
+    FlxBasic* lifts;
+    void draw() override
+    {
+        log.push_back(name);
+        if (lifts) FlxState::drawAbove(lifts);
+    }
+};
+
+TEST(StateDrawAbove, LiftedObjectsDrawAfterEveryMemberAndBeforeTheSubState)
+{
+    std::vector<std::string> log;
+    auto* s = new LogState("p");
+    NamedDraw popup(log, "popup");
+    s->add(new NamedDraw(log, "first", &popup));
+    s->add(new NamedDraw(log, "second"));
+    auto* sub = new LogSubState();
+    sub->add(new NamedDraw(log, "sub"));
+    HeadlessDriver driver(s);
+    driver.step();
+    log.clear();
+    driver.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "popup"}));
+    s->persistentDraw = true;
+    s->openSubState(sub);
+    driver.step(2);
+    log.clear();
+    driver.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "popup", "sub"}));
+    // Outside any state's draw the object draws at once.
+    log.clear();
+    FlxState::drawAbove(&popup);
+    EXPECT_EQ(log, (std::vector<std::string>{"popup"}));
+}
+
+}  // namespace

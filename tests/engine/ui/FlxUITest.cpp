@@ -118,14 +118,14 @@ TEST_F(Fixture, InputTextTakesTextOnlyWithFocus)
     driver.step();
     EXPECT_EQ(in->text, "tut");
     click(15, 12);
-    EXPECT_TRUE(in->hasFocus);
+    EXPECT_TRUE(in->hasFocus());
     driver.textInput("or\xC3\xA9");
     driver.step();
     EXPECT_EQ(in->text, "tutor\xC3\xA9");
     driver.pressKey(FlxKey::BACKSPACE);
     EXPECT_EQ(in->text, "tutor");
     click(200, 200);
-    EXPECT_FALSE(in->hasFocus);
+    EXPECT_FALSE(in->hasFocus());
     driver.textInput("z");
     driver.step();
     EXPECT_EQ(in->text, "tutor");
@@ -161,6 +161,154 @@ TEST_F(Fixture, ButtonAndTabsRouteClicksToTheShownTab)
     click(15, 145);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
+}
+
+// Presses at screen pixels, for widgets placed outside the tab's area.
+struct ScreenClicks
+{
+    HeadlessDriver& driver;
+    void press(double x, double y)
+    {
+        driver.mouseMove(x, y);
+        driver.mouseButton(0, true);
+        driver.step();
+    }
+    void release()
+    {
+        driver.mouseButton(0, false);
+        driver.step();
+    }
+    void click(double x, double y)
+    {
+        press(x, y);
+        release();
+    }
+};
+
+TEST_F(Fixture, APressReachesOnlyTheTopmostWidgetUnderThePointer)
+{
+    auto* lower = tab->add(new FlxUICheckBox(10, 10, "Lower", 100));
+    auto* upper = tab->add(new FlxUICheckBox(60, 10, "Upper", 100));  // over the lower one's label
+    click(70, 15);
+    EXPECT_TRUE(upper->checked);
+    EXPECT_FALSE(lower->checked);
+    click(20, 15);
+    EXPECT_TRUE(lower->checked);
+    EXPECT_TRUE(upper->checked);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].sender, upper);
+    EXPECT_EQ(events[1].sender, lower);
+
+    // The panel takes a press on its empty parts; outside every widget the press is the state's.
+    ScreenClicks at{driver};
+    at.press(100 + 250, 50 + 300);
+    EXPECT_EQ(FlxUIWidget::pressTarget(), menu);
+    at.release();
+    at.press(5, 5);
+    EXPECT_EQ(FlxUIWidget::pressTarget(), nullptr);
+    at.release();
+    EXPECT_EQ(FlxUIWidget::pressTarget(), nullptr);  // no press this step
+}
+
+TEST_F(Fixture, AnOpenListTakesEveryPressAndAPressOutsideOnlyClosesIt)
+{
+    std::string picked;
+    auto* d = tab->add(new FlxUIDropDownMenu(10, 10, FlxUIDropDownMenu::makeStrIdLabelArray({"a", "b", "c", "d"}),
+                                             [&](const std::string& id) { picked = id; }));
+    // Added after the list, so drawn over where its rows open: the open list still wins.
+    auto* under = tab->add(new FlxUICheckBox(10, 10 + 3 * FlxUIDropDownMenu::ROW + 3, "Under", 100));
+    auto* beside = tab->add(new FlxUICheckBox(200, 10, "Beside", 60));
+    click(20, 15);
+    ASSERT_TRUE(d->isOpen());
+    EXPECT_TRUE(FlxUIWidget::capturesInput());
+    click(20, 10 + 3 * FlxUIDropDownMenu::ROW + 8);  // the third entry, over the box
+    EXPECT_EQ(picked, "2");
+    EXPECT_EQ(d->selectedLabel(), "c");
+    EXPECT_FALSE(under->checked);
+    EXPECT_FALSE(d->isOpen());
+    EXPECT_FALSE(FlxUIWidget::capturesInput());
+
+    click(20, 15);
+    click(205, 15);  // outside the list: it closes, the box stays as it was
+    EXPECT_FALSE(d->isOpen());
+    EXPECT_FALSE(beside->checked);
+    EXPECT_EQ(picked, "2");
+    click(205, 15);
+    EXPECT_TRUE(beside->checked);
+    // A press on the header of the open list closes it too; ESCAPE as well.
+    click(20, 15);
+    click(20, 15);
+    EXPECT_FALSE(d->isOpen());
+    click(20, 15);
+    driver.pressKey(FlxKey::ESCAPE);
+    EXPECT_FALSE(d->isOpen());
+    EXPECT_EQ(picked, "2");
+}
+
+TEST_F(Fixture, LongListsShowTenRowsAndScrollByWheelKeysAndBar)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30; ++i) lines.push_back("entry " + std::to_string(i));
+    std::string picked;
+    auto* d = tab->add(new FlxUIDropDownMenu(10, 10, FlxUIDropDownMenu::makeStrIdLabelArray(lines),
+                                             [&](const std::string& id) { picked = id; }));
+    d->setSelectedLabel("entry 5");
+    click(20, 15);
+    FlxUIList* l = d->list();
+    ASSERT_TRUE(l);
+    EXPECT_FALSE(d->opensUpward());
+    EXPECT_EQ(l->visibleRows(), FlxUIDropDownMenu::MAX_ROWS);
+    EXPECT_TRUE(l->scrolls());
+    EXPECT_EQ(l->highlighted(), 5);
+    EXPECT_EQ(l->top(), 0);
+
+    driver.mouseWheel(-3);  // towards the user: down the list
+    driver.step();
+    EXPECT_EQ(l->top(), 3);
+    for (int i = 0; i < 8; ++i) driver.pressKey(FlxKey::DOWN);
+    EXPECT_EQ(l->highlighted(), 13);
+    EXPECT_EQ(l->top(), 4);  // scrolled to keep the highlight in view
+    driver.pressKey(FlxKey::ENTER);
+    EXPECT_EQ(picked, "13");
+    EXPECT_FALSE(d->isOpen());
+
+    // The bar: a press on the track below the thumb pages down, the thumb drags to the end.
+    click(20, 15);
+    l = d->list();
+    ASSERT_TRUE(l);
+    ScreenClicks at{driver};
+    const double barX = l->screenX() + l->width - FlxUIList::BAR_WIDTH / 2;
+    const int before = l->top();
+    at.click(barX, l->screenY() + l->height - 2);
+    EXPECT_EQ(l->top(), std::min(before + 10, 20));
+    at.click(barX, l->screenY() + 2);  // above the thumb: back up a page
+    EXPECT_EQ(l->top(), std::max(std::min(before + 10, 20) - 10, 0));
+    at.click(barX, l->screenY() + 2);
+    ASSERT_EQ(l->top(), 0);
+    at.press(barX, l->screenY() + 5);  // on the thumb, now at the top
+    driver.mouseMove(barX, l->screenY() + l->height + 50);
+    driver.step();
+    at.release();
+    EXPECT_EQ(l->top(), 20);
+    EXPECT_TRUE(d->isOpen());
+    at.click(l->screenX() + 5, l->entryY(29) + 5);
+    EXPECT_EQ(picked, "29");
+}
+
+TEST_F(Fixture, AListWithNoRoomBelowOpensUpward)
+{
+    std::string picked;
+    // The header's bottom 10 px above the screen's bottom edge.
+    auto* d = tab->add(new FlxUIDropDownMenu(10, 720 - 70 - 30, FlxUIDropDownMenu::makeStrIdLabelArray({"a", "b", "c"}),
+                                             [&](const std::string& id) { picked = id; }));
+    ScreenClicks at{driver};
+    at.click(d->screenX() + 5, d->screenY() + 5);
+    ASSERT_TRUE(d->list());
+    EXPECT_TRUE(d->opensUpward());
+    EXPECT_EQ(d->list()->visibleRows(), 3);
+    EXPECT_EQ(d->list()->screenY() + d->list()->height, d->screenY());
+    at.click(d->screenX() + 5, d->screenY() - FlxUIDropDownMenu::ROW + 5);  // the row right above
+    EXPECT_EQ(picked, "2");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "graphics/FlxSprite.h"
 #include "input/FlxKey.h"
 #include "ui/FlxUI.h"
+#include "ui/FlxUISaveDialog.h"
 #include "util/FileSystem.h"
 #include "util/Json.h"
 
@@ -71,7 +72,6 @@ struct ChartingStateTest : ::testing::Test
 
     void SetUp() override
     {
-        ChartingState::chooseSavePath = nullptr;
         ChartingState::_song = Dynamic();
         std::vector<float> silence(size_t(30 * 8000), 0.0f);
         auto ogg = testaudio::encodeOgg(silence, 1, 8000);
@@ -88,7 +88,7 @@ struct ChartingStateTest : ::testing::Test
     void TearDown() override
     {
         driver.reset();
-        ChartingState::chooseSavePath = nullptr;
+        Assets::clearMods();
         ChartingState::_song = Dynamic();
         PlayState::sectionStart = false;
         PlayState::sectionStartPoint = 0;
@@ -385,34 +385,58 @@ TEST_F(ChartingStateTest, EndOfMusicReturnsToTheStart)
     EXPECT_FALSE(e->vocals->playing());
 }
 
-TEST_F(ChartingStateTest, SavingWritesTheIndentedChartAtomically)
+TEST_F(ChartingStateTest, SaveOpensTheDialogOnTheOverlayAndWritesTheIndentedChart)
 {
+    namespace fs = std::filesystem;
+    Assets::initMods((env.cwd.path() / "mods").string(), {"introMod"});
     ChartingState* e = open(chart(100, {section({entry(0, 1)})}));
     e->typingShit = "Editor Test";
     driver->step();
-    std::string proposed;
-    ChartingState::chooseSavePath = [&](const std::string& name) -> std::optional<std::string> {
-        proposed = name;
-        return std::nullopt;
-    };
-    e->saveLevel();
-    EXPECT_EQ(proposed, "editor test.json");
-    EXPECT_FALSE(std::filesystem::exists("assets/data/editor-test"));
+    driver->pressKey(FlxKey::ENTER);  // the dialog is not open: ENTER still tests the chart
+    EXPECT_NE(driver->state(), e);
 
-    ChartingState::chooseSavePath = nullptr;
+    e = open(chart(100, {section({entry(0, 1)})}));
+    e->typingShit = "Editor Test";
+    driver->step();
     e->saveLevel();
-    const std::string path = ChartingState::defaultSavePath("Editor Test");
-    EXPECT_EQ(path, "assets/data/editor-test/editor-test.json");
-    const std::string text = FileSystem::readText(path);
+    ASSERT_TRUE(e->_file);
+    const fs::path folder = env.cwd.path() / "mods/introMod/data/editor-test";
+    EXPECT_TRUE(fs::is_directory(folder));  // made when missing
+    EXPECT_EQ(e->_file->folder(), folder.string());
+    EXPECT_EQ(e->_file->nameField()->text, "editor test.json");
+    EXPECT_TRUE(e->_file->nameField()->hasFocus());
+
+    // Typing a name with lane and section keys in it places nothing: the dialog has the keys.
+    const size_t notes = sec(0).get("sectionNotes").size();
+    for (int i = 0; i < 16; ++i) driver->pressKey(FlxKey::BACKSPACE);
+    driver->textInput("zxnm d");
+    driver->pressKey(FlxKey::Z);
+    driver->pressKey(FlxKey::D);
+    EXPECT_EQ(e->_file->nameField()->text, "zxnm d");
+    EXPECT_EQ(sec(0).get("sectionNotes").size(), notes);
+    EXPECT_EQ(e->curSection, 0);
+    driver->pressKey(FlxKey::ENTER);  // saves; the editor stays
+    EXPECT_EQ(driver->state(), e);
+    EXPECT_FALSE(e->_file);
+    const std::string text = FileSystem::readText((folder / "zxnm d.json").string());
     EXPECT_EQ(text.rfind("{\n \"song\": {\n  \"song\": \"Editor Test\"", 0), 0u) << text;
     EXPECT_EQ(text.back(), '}');
-    EXPECT_TRUE(Song::parseChartText(text, path).get("notes").at(0).get("sectionNotes").size() == 1);
+    EXPECT_EQ(Song::parseChartText(text, "x").get("notes").at(0).get("sectionNotes").size(), 1u);
+    driver->step();
+    EXPECT_EQ(e->members.end(), std::find_if(e->members.begin(), e->members.end(), [](FlxBasic* m) {
+                  return dynamic_cast<FlxUISaveDialog*>(m) != nullptr;
+              }));
 
-    // A place that cannot be written is reported, not passed off as saved.
-    ChartingState::chooseSavePath = [](const std::string&) -> std::optional<std::string> { return std::string("/proc/x/y.json"); };
+    // Cancelling leaves no file and no message, and the next save opens a new dialog.
     TraceCapture log;
     e->saveLevel();
-    EXPECT_TRUE(log.contains("Could not save the chart"));
+    ASSERT_TRUE(e->_file);
+    driver->pressKey(FlxKey::ESCAPE);
+    EXPECT_FALSE(e->_file);
+    EXPECT_FALSE(fs::exists(folder / "editor test.json"));
+    for (const std::string& l : log.lines) EXPECT_EQ(l.find("save"), std::string::npos) << l;
+    e->saveLevel();
+    EXPECT_TRUE(e->_file);
 }
 
 TEST_F(ChartingStateTest, LoadAutosaveReopensWithTheCopyOrStays)

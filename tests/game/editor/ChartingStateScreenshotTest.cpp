@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "support/GeneratedContent.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "app/ManifestResources.h"
+#include "charts/Song.h"
+#include "editor/ChartingState.h"
+#include "play/PlayState.h"
+#include "assets/Assets.h"
+#include "core/FlxG.h"
+#include "core/HeadlessDriver.h"
+#include "core/Log.h"
+#include "graphics/BitmapData.h"
+#include "graphics/FlxRenderer.h"
+#include "input/FlxKey.h"
+#include "ui/FlxUI.h"
+#include "ui/FlxUISaveDialog.h"
+
+namespace {
+
+// The editor drawn by the real renderer on the offscreen GL driver, with the long stage list
+// open and scrolled, then with the save dialog open. The pictures are kept beside the build.
+TEST(ChartingStateScreenshot, OpenListAndSaveDialogDrawAboveEverything)
+{
+    TempCwd cwd;
+    if (!openGeneratedContent("assets/data/tutorial/tutorial.json", cwd.path() / "save"))
+        GTEST_SKIP() << "no generated content";
+    Assets::initMods((cwd.path() / "mods").string(), ManifestResources::modFolders);
+    PlayState::SONG = Song::loadFromJson("tutorial", "tutorial");
+    HeadlessDriver::Options o;
+    o.offscreenGL = true;
+    TraceCapture quiet;
+    {
+        HeadlessDriver driver(new ChartingState(), o);
+        if (!driver.hasGL()) GTEST_SKIP() << "no offscreen GL here";
+        driver.step();
+        auto* e = dynamic_cast<ChartingState*>(driver.state());
+        ASSERT_TRUE(e);
+        auto click = [&](double x, double y) {
+            driver.mouseMove(x, y);
+            driver.mouseButton(0, true);
+            driver.step();
+            driver.mouseButton(0, false);
+            driver.step();
+        };
+        const std::filesystem::path out = std::filesystem::path(BW_CONTENT_DIR).parent_path();
+        BitmapData frame;
+
+        click(680 + 225 + 10, 30);             // the Assets tab
+        click(680 + 140 + 10, 40 + 200 + 10);  // the stage list
+        driver.mouseWheel(-3);
+        driver.step(2);
+        ASSERT_TRUE(driver.saveScreenshot((out / "editor-stage-list.png").string()));
+        ASSERT_TRUE(FlxRenderer::readFrame(frame));
+        // The list's last rows lie over the options box (grey 0x999999) and show above it.
+        EXPECT_EQ(frame.getPixel32(926, 450) & 0xFFFFFF, 0xDDDDDDu);
+
+        click(5, 700);  // closes the list
+        e->saveLevel();
+        ASSERT_TRUE(e->_file);
+        driver.step();
+        click(e->_file->list()->screenX() + 10, e->_file->list()->entryY(0) + 5);  // "../"
+        driver.pressKey(FlxKey::DOWN);
+        ASSERT_TRUE(driver.saveScreenshot((out / "editor-save-dialog.png").string()));
+        ASSERT_TRUE(FlxRenderer::readFrame(frame));
+        // The dialog's panel over the note grid and the panels.
+        const double px = (1280 - FlxUISaveDialog::WIDTH) / 2, py = (720 - FlxUISaveDialog::HEIGHT) / 2;
+        EXPECT_EQ(frame.getPixel32(int(px) + 4, int(py + FlxUISaveDialog::HEIGHT) - 6) & 0xFFFFFF, 0x999999u);
+        EXPECT_EQ(frame.getPixel32(int(px + FlxUISaveDialog::WIDTH) - 4, int(py) + 200) & 0xFFFFFF, 0x999999u);
+    }
+    PlayState::SONG = Dynamic();
+    ChartingState::_song = Dynamic();
+    Assets::init();
+}
+
+}  // namespace
