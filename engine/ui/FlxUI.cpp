@@ -11,9 +11,7 @@
 #include "input/FlxKey.h"
 #include "util/NumberText.h"
 
-namespace {
-
-FlxSprite* box(FlxGroup& g, int w, int h, uint32_t color)
+FlxSprite* FlxUIParts::box(FlxGroup& g, int w, int h, uint32_t color)
 {
     auto* s = new FlxSprite();
     s->makeGraphic(std::max(1, w), std::max(1, h), color);
@@ -22,20 +20,25 @@ FlxSprite* box(FlxGroup& g, int w, int h, uint32_t color)
     return s;
 }
 
-// A solid sprite drawn again only when its size changes (layout runs every frame).
-void resize(FlxSprite* s, double w, double h, uint32_t color)
-{
-    const int iw = std::max(1, int(w)), ih = std::max(1, int(h));
-    if (s->frameWidth != iw || s->frameHeight != ih) s->makeGraphic(iw, ih, color);
-}
-
-FlxText* label(FlxGroup& g, const std::string& text, double fieldWidth = 0, int size = 8)
+FlxText* FlxUIParts::label(FlxGroup& g, const std::string& text, double fieldWidth, int size)
 {
     auto* t = new FlxText(0, 0, fieldWidth, text, size);
     t->color = 0x000000;
     t->scrollFactor.set(0, 0);
     g.add(t);
     return t;
+}
+
+namespace {
+
+using FlxUIParts::box;
+using FlxUIParts::label;
+
+// A solid sprite drawn again only when its size changes (layout runs every frame).
+void resize(FlxSprite* s, double w, double h, uint32_t color)
+{
+    const int iw = std::max(1, int(w)), ih = std::max(1, int(h));
+    if (s->frameWidth != iw || s->frameHeight != ih) s->makeGraphic(iw, ih, color);
 }
 
 // ---- press routing
@@ -283,6 +286,7 @@ void FlxUIList::setVisibleRows(int count)
     while (int(rows.size()) < shownRows) {
         rows.push_back(box(*this, 1, 1, 0xFFFFFFFF));
         rowTexts.push_back(label(*this, "", 0));
+        rowTexts.back()->setWordWrap(false);
     }
     setTop(first);
 }
@@ -512,6 +516,7 @@ FlxUIInputText::FlxUIInputText(double x, double y, double w, const std::string& 
     width = w, height = size + 6;
     field = box(*this, int(w), int(height), 0xFFFFFFFF);
     shownText = ::label(*this, text, w, size);
+    shownText->setWordWrap(false);
     caret = box(*this, 1, int(height) - 4, 0xFF000000);
     listener = FlxG::stage.textInput.add([this](const std::string& typed) {
         if (!hasFocus()) return;
@@ -544,7 +549,17 @@ void FlxUIInputText::layout()
 {
     field->setPosition(screenX(), screenY());
     shownText->setPosition(screenX(), screenY() + 1);
-    shownText->setText(text);
+    if (text != shownFor) {
+        // A text longer than the field shows its end, where typing goes on.
+        shownFor = text;
+        size_t from = 0;
+        shownText->setText(text);
+        while (from < text.size() && shownText->textWidth() > width - 6) {
+            do ++from;
+            while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80);
+            shownText->setText(text.substr(from));
+        }
+    }
     caret->visible = hasFocus();
     caret->setPosition(std::min(screenX() + width - 2, screenX() + 2 + shownText->textWidth()), screenY() + 2);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -11,6 +12,13 @@
 class FlxSprite;
 class FlxText;
 class FlxUIWidget;
+
+// The plain parts every widget is made of, added to (and owned by) `g`: a solid box and a black
+// label, both fixed on screen.
+namespace FlxUIParts {
+FlxSprite* box(FlxGroup& g, int w, int h, uint32_t color);
+FlxText* label(FlxGroup& g, const std::string& text, double fieldWidth = 0, int size = 8);
+}  // namespace FlxUIParts
 
 // UI events raised by the widgets: "click_button", "click_check_box", "change_numeric_stepper",
 // "click_dropdown", "click_radio_group". Setting a value or tick from code raises none.
@@ -252,6 +260,7 @@ protected:
 
 private:
     int listener = 0;
+    std::string shownFor;  // the text the field was last laid out for
     FlxSprite* field;
     FlxText* shownText;
     FlxSprite* caret;

@@ -36,21 +36,10 @@ std::string trimmed(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
-FlxSprite* solid(FlxGroup& g, int w, int h, uint32_t color)
-{
-    auto* s = new FlxSprite();
-    s->makeGraphic(w, h, color);
-    s->scrollFactor.set(0, 0);
-    g.add(s);
-    return s;
-}
-
 FlxText* caption(FlxGroup& g, const std::string& t, double fieldWidth, uint32_t rgb = 0x000000)
 {
-    auto* l = new FlxText(0, 0, fieldWidth, t, 8);
+    FlxText* l = FlxUIParts::label(g, t, fieldWidth);
     l->color = rgb;
-    l->scrollFactor.set(0, 0);
-    g.add(l);
     return l;
 }
 
@@ -71,7 +60,7 @@ public:
     explicit Question(FlxUISaveDialog& owner) : FlxUIWidget(0, 0, true)
     {
         width = W, height = H;
-        bg = solid(*this, int(W), int(H), 0xFFBBBBBB);
+        bg = FlxUIParts::box(*this, int(W), int(H), 0xFFBBBBBB);
         line = caption(*this, "", W - 20);
         yes = add(new FlxButton(W - 180, H - 30, "Replace", [&owner] { owner.answer(true); }));
         no = add(new FlxButton(W - 90, H - 30, "Cancel", [&owner] { owner.answer(false); }));
@@ -108,10 +97,10 @@ FlxUISaveDialog::FlxUISaveDialog(const std::string& start, const std::string& pr
 {
     width = WIDTH, height = HEIGHT;
     // Everything behind the dialog dimmed: it is out of reach until the dialog closes.
-    dim = solid(*this, FlxG::width, FlxG::height, 0xFF000000);
+    dim = FlxUIParts::box(*this, FlxG::width, FlxG::height, 0xFF000000);
     dim->alpha = 0.4;
-    bg = solid(*this, int(WIDTH), int(HEIGHT), 0xFF999999);
-    titleBar = solid(*this, int(WIDTH), 20, 0xFFBBBBBB);
+    bg = FlxUIParts::box(*this, int(WIDTH), int(HEIGHT), 0xFF999999);
+    titleBar = FlxUIParts::box(*this, int(WIDTH), 20, 0xFFBBBBBB);
     title = caption(*this, "Save as", WIDTH - 20);
     folderText = caption(*this, "", WIDTH - 20);
     rows = add(new FlxUIList(10, 44, WIDTH - 20, LIST_ROWS));

@@ -251,6 +251,30 @@ TEST_F(ChartingStateContentTest, TheLongStageListScrollsAndAPressBesideItOnlyClo
     EXPECT_EQ(ChartingState::_song.get("stage").asString(), "extraStage3");
     EXPECT_EQ(stage->selectedLabel(), "extraStage3");
 
+    // A press on the note grid while the list is open only closes the list.
+    clickWidget(stage);
+    const size_t notes = ChartingState::_song.get("notes").at(0).get("sectionNotes").size();
+    clickWorld(60, 100);
+    EXPECT_FALSE(stage->isOpen());
+    EXPECT_EQ(ChartingState::_song.get("notes").at(0).get("sectionNotes").size(), notes);
+
+    // Player 1's fifth entry lies over the Girlfriend list's header: picking it opens nothing else.
+    FlxUIDropDownMenu* player1 = nullptr;
+    FlxUIDropDownMenu* girlfriend = nullptr;
+    for (FlxUIWidget* w : e->UI_box->group("Assets")->widgets()) {
+        if (auto* d = dynamic_cast<FlxUIDropDownMenu*>(w); d && d->x == 10 && d->y == 100) player1 = d;
+        if (auto* d = dynamic_cast<FlxUIDropDownMenu*>(w); d && d->x == 10 && d->y == 200) girlfriend = d;
+    }
+    ASSERT_TRUE(player1 && girlfriend);
+    clickWidget(player1);
+    ASSERT_TRUE(player1->list());
+    const double y = player1->list()->entryY(4) + 10;
+    ASSERT_TRUE(girlfriend->hitTest(girlfriend->screenX() + 30, y));
+    click(girlfriend->screenX() + 30, y);
+    EXPECT_EQ(ChartingState::_song.get("player1").asString(), player1->entries[4].label);
+    EXPECT_FALSE(girlfriend->isOpen());
+    EXPECT_FALSE(player1->isOpen());
+
     // By keys: DOWN walks from the shown entry, ENTER picks; the editor's own keys rest meanwhile.
     clickWidget(stage);
     const int section = e->curSection;

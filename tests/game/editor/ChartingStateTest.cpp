@@ -436,7 +436,15 @@ TEST_F(ChartingStateTest, SaveOpensTheDialogOnTheOverlayAndWritesTheIndentedChar
     EXPECT_FALSE(fs::exists(folder / "editor test.json"));
     for (const std::string& l : log.lines) EXPECT_EQ(l.find("save"), std::string::npos) << l;
     e->saveLevel();
-    EXPECT_TRUE(e->_file);
+    ASSERT_TRUE(e->_file);
+
+    // A write that fails is said in the dialog, which stays open over the editor.
+    driver->textInput(std::string(300, 'n'));
+    driver->pressKey(FlxKey::ENTER);
+    EXPECT_EQ(driver->state(), e);
+    ASSERT_TRUE(e->_file);
+    EXPECT_EQ(e->_file->message().rfind("Could not save", 0), 0u) << e->_file->message();
+    EXPECT_TRUE(log.contains("Could not save the chart: " + e->_file->message()));
 }
 
 TEST_F(ChartingStateTest, LoadAutosaveReopensWithTheCopyOrStays)
