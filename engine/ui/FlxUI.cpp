@@ -661,6 +661,8 @@ void FlxUITabMenu::addGroup(FlxUI* g)
 
 void FlxUITabMenu::selectTab(const std::string& n)
 {
+    // A list left open would go on taking every press from a tab no longer shown.
+    if (FlxUIDropDownMenu* d = shownList(); d && n != selected) d->setOpen(false);
     selected = n;
     layout();
 }

@@ -106,28 +106,18 @@ FlxUISaveDialog::FlxUISaveDialog(const std::string& start, const std::string& pr
     rows = add(new FlxUIList(10, 44, WIDTH - 20, LIST_ROWS));
     rows->onPick = [this](int i) { entryChosen(i, true); };
     rows->onHighlight = [this](int i) { entryChosen(i, false); };
-    place(rows, 10, 44);
     nameLabel = caption(*this, "File name:", 70);
     field = add(new FlxUIInputText(80, 336, WIDTH - 90, proposedName, 8));
-    place(field, 80, 336);
     typedName = proposedName;
     statusText = caption(*this, "", WIDTH - 20, 0x990000);
-    auto* saveButton = add(new FlxButton(WIDTH - 180, HEIGHT - 28, "Save", [this] { save(); }));
-    place(saveButton, WIDTH - 180, HEIGHT - 28);
-    auto* cancelButton = add(new FlxButton(WIDTH - 90, HEIGHT - 28, "Cancel", [this] { cancel(); }));
-    place(cancelButton, WIDTH - 90, HEIGHT - 28);
+    add(new FlxButton(WIDTH - 180, HEIGHT - 28, "Save", [this] { save(); }));
+    add(new FlxButton(WIDTH - 90, HEIGHT - 28, "Cancel", [this] { cancel(); }));
     question = add(new Question(*this));
     question->x = (WIDTH - Question::W) / 2;
     question->y = (HEIGHT - Question::H) / 2;
     openFolder(start);
     setFocus(field);
     layout();
-}
-
-void FlxUISaveDialog::place(FlxUIWidget* w, double lx, double ly)
-{
-    w->x = lx, w->y = ly;
-    w->originX = screenX(), w->originY = screenY();
 }
 
 const std::vector<std::string>& FlxUISaveDialog::entries() const { return rows->labels(); }

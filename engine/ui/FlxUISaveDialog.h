@@ -85,7 +85,6 @@ private:
     Question* question;
     std::string pendingPath;
 
-    void place(FlxUIWidget* w, double lx, double ly);
     void entryChosen(int index, bool open);
     void setName(const std::string& name);
     void write(const std::string& path);

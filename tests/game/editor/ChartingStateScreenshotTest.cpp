@@ -70,6 +70,17 @@ TEST(ChartingStateScreenshot, OpenListAndSaveDialogDrawAboveEverything)
         const double px = (1280 - FlxUISaveDialog::WIDTH) / 2, py = (720 - FlxUISaveDialog::HEIGHT) / 2;
         EXPECT_EQ(frame.getPixel32(int(px) + 4, int(py + FlxUISaveDialog::HEIGHT) - 6) & 0xFFFFFF, 0x999999u);
         EXPECT_EQ(frame.getPixel32(int(px + FlxUISaveDialog::WIDTH) - 4, int(py) + 200) & 0xFFFFFF, 0x999999u);
+
+        driver.pressKey(FlxKey::DOWN);   // "tutorial/"
+        driver.pressKey(FlxKey::ENTER);  // into it
+        driver.pressKey(FlxKey::ENTER);  // saved
+        ASSERT_FALSE(e->_file);
+        e->saveLevel();
+        driver.step();
+        driver.pressKey(FlxKey::ENTER);  // the same name again: asks first
+        ASSERT_TRUE(e->_file && e->_file->asking());
+        driver.step();
+        ASSERT_TRUE(driver.saveScreenshot((out / "editor-replace-question.png").string()));
     }
     PlayState::SONG = Dynamic();
     ChartingState::_song = Dynamic();
