@@ -4,15 +4,17 @@
 #include <climits>
 #include <cmath>
 
+#include "audio/FlxSound.h"
 #include "core/FlxG.h"
 #include "core/Log.h"
 #include "util/NumberText.h"
 
 namespace {
 
+// The length of the engine's current music; 0 while there is none.
 double currentMusicLengthMs()
 {
-    return 0;
+    return FlxG::sound.music ? FlxG::sound.music->length() : 0;
 }
 
 }  // namespace
@@ -22,7 +24,6 @@ void Conductor::changeBPM(double newBpm)
     bpm = newBpm;
     crochet = 60 / bpm * 1000;
     stepCrochet = crochet * 0.25;
-    // Nothing reads this; with no music it is 0.
     lengthInSteps = currentMusicLengthMs() / stepCrochet;
 }
 

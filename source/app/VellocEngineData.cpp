@@ -78,6 +78,9 @@ void VellocEngineData::initSave()
     PlayerSettings::player1->controls.loadKeyBinds();
     KeyBinds::keyCheck();
     Main::watermarks = data.get("watermark").asBool();
-    if (Main::current)
+    if (Main::current) {
         Main::current->setFPSCap(data.get("fpsCap").asFloat());
+        // The counter was made before this slot was bound; it follows the saved setting from here.
+        Main::current->toggleFPS(data.get("fps").asBool());
+    }
 }

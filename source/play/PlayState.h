@@ -351,6 +351,8 @@ private:
     void buildOverlays();
     void countdownTick(int swagCounter);
     void playerConfirm(Note* note);
+    // A held sanity hold piece: its effect instead of a hit, recorded so that a replay takes it too.
+    void holdSanityPiece(Note* note);
     void confirmOffsets(FlxSprite* spr) const;
     void sendPresence(const std::string& detailsPrefix, const std::string& statePrefix) const;
     void gameOver(bool clearSectionStart);

@@ -146,7 +146,7 @@ void PlayState::keyShit()
         notes->forEachAlive([&](Note* n) {
             if (n->isSustainNote && n->canBeHit && n->mustPress && n->noteData >= 0 && n->noteData < 4 &&
                 holdArray[size_t(n->noteData)] && n->sustainActive) {
-                if (n->noteType == "sanity") noteDoSomething(n);
+                if (n->noteType == "sanity") holdSanityPiece(n);
                 else goodNoteHit(n);
             }
         });
@@ -210,8 +210,11 @@ void PlayState::keyShit()
             if (!judged.isString() || judged.asString() == "miss") return;
         }
         const double sustain = n->sustainLength;
-        // The note is judged first and only then taken out of play.
-        goodNoteHit(n);
+        // A sanity hold piece is taken as a held key takes it: its effect, no hit. Any other note
+        // is judged first and only then taken out of play (its special effect comes with the
+        // judgement, once).
+        if (n->isSustainNote && n->noteType == "sanity") holdSanityPiece(n);
+        else goodNoteHit(n);
         playerStrums->forEach([this, n](FlxSprite* spr) {
             if (spr->ID == std::abs(n->noteData)) {
                 noteDoSomething(n);
@@ -359,6 +362,22 @@ void PlayState::goodNoteHit(Note* note, bool)
         retireNote(note);
         updateAccuracy();
     }
+}
+
+void PlayState::holdSanityPiece(Note* note)
+{
+    if (note->isDestroyed()) return;
+    if (!loadRep && note->mustPress) {
+        const double offset = hitOffset(note);
+        Dynamic entry = Dynamic::array();
+        entry.push(note->strumTime);
+        entry.push(-1.0);
+        entry.push(note->noteData);
+        entry.push(offset);
+        saveNotes.push(entry);
+        saveJudge.push(Ratings::CalculateRating(offset));
+    }
+    noteDoSomething(note);
 }
 
 void PlayState::playerConfirm(Note* note)

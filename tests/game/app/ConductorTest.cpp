@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Conductor.h"
+#include "audio/FlxSound.h"
+#include "audio/SoundData.h"
 #include "core/FlxG.h"
 #include "core/Log.h"
 #include "util/Json.h"
@@ -28,6 +30,21 @@ TEST_F(ConductorTest, StartValuesAndTempo)
     Conductor::changeBPM(150);
     EXPECT_EQ(Conductor::crochet, 400);
     EXPECT_EQ(Conductor::stepCrochet, 100);
+}
+
+TEST_F(ConductorTest, LengthInStepsFollowsTheMusic)
+{
+    FlxG::sound.playMusic(std::shared_ptr<const SoundData>(), 1, false);
+    FlxG::sound.music->stop();
+    Conductor::changeBPM(150);
+    EXPECT_EQ(Conductor::lengthInSteps, 0);
+    // Nine seconds of music at 150 beats a minute (100 ms a step): 90 steps.
+    FlxG::sound.playMusic(SoundData::fromPcm(std::vector<float>(9000, 0.f), 1, 1000), 1, false);
+    Conductor::changeBPM(150);
+    EXPECT_DOUBLE_EQ(Conductor::lengthInSteps, 90);
+    Conductor::changeBPM(75);
+    EXPECT_DOUBLE_EQ(Conductor::lengthInSteps, 45);
+    FlxG::sound.music->stop();
 }
 
 TEST_F(ConductorTest, HitWindowFromSavedFrames)

@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/ManifestResources.h"
 #include "app/PlayerSettings.h"
+#include "app/VellocEngineData.h"
 #include "menus/TitleState.h"
 #include "assets/Assets.h"
 #include "core/FlxG.h"
@@ -35,6 +36,24 @@ TEST(StartUp, ZoomFitAndHiddenCounter)
         EXPECT_EQ(main.gameHeight, c.gh);
         EXPECT_TRUE(main.fpsCounter->visible);
         FlxG::save.data.remove("fps");
+        main.game.reset();
+    }
+}
+
+// The counter is made before the game's slot is bound; the setting saved there applies once it is.
+TEST(StartUp, SavedCounterSettingAppliesOnceTheSlotIsBound)
+{
+    for (bool saved : {true, false}) {
+        NullBackend backend;
+        Main main;
+        FlxG::save.data.clear();
+        main.setupGame(1280, 720, &backend);
+        main.toggleFPS(!saved);
+        FlxG::save.data.set("fps", saved);  // as the caching state finds it in the bound slot
+        VellocEngineData::initSave();
+        EXPECT_EQ(main.fpsCounter->visible, saved);
+        FlxG::save.data.clear();
+        PlayerSettings::reset();
         main.game.reset();
     }
 }

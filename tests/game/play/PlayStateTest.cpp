@@ -368,6 +368,48 @@ TEST_F(NoteTypesTest, BotPlayTakesSanityAndLeavesNightmareAlone)
     EXPECT_EQ(gameOvers, 0);
 }
 
+// The hold at 5000 ms as a sanity note too: its head raises the maximum by 0.05 and each of its
+// four pieces by 0.01, whether a held key, bot play or the replay of the held run takes them.
+TEST_F(NoteTypesTest, SanityHoldsRaiseTheMaximumAlikeLiveInBotPlayAndInTheReplay)
+{
+    Dynamic hold = PlayState::SONG.find("notes")->at(2).get("sectionNotes").at(1);
+    hold.push("sanity");
+    const Dynamic chartOfTest = PlayState::SONG.clone();
+    FlxG::save.data.set("scoreScreen", false);
+    const double expected = 1.5 + 0.05 + 0.05 + 4 * 0.01;
+
+    start();
+    tap(A, 1000);
+    tap(W, 3000);
+    tap(D, 4000);
+    runTo(5000);
+    driver->keyDown(A);
+    runTo(5700);
+    driver->keyUp(A);
+    driver->step(1);
+    ASSERT_NE(play(), nullptr);
+    EXPECT_NEAR(play()->maxhealth, expected, 1e-9) << "held";
+    EXPECT_EQ(PlayState::misses, 0) << "held";
+    runToEnd();
+    ASSERT_TRUE(PlayState::rep);
+    const std::string replayFile = PlayState::rep->path;
+
+    for (bool replay : {true, false}) {
+        driver.reset();
+        bindSave();
+        FlxG::save.data.set("scoreScreen", false);
+        FlxG::save.data.set("botplay", !replay);
+        PlayState::SONG = chartOfTest.clone();
+        PlayState::loadRep = replay;
+        PlayState::rep = replay ? Replay::LoadReplay(replayFile) : nullptr;
+        start();
+        runTo(5800);
+        ASSERT_NE(play(), nullptr);
+        EXPECT_NEAR(play()->maxhealth, expected, 1e-9) << (replay ? "replay" : "bot play");
+        EXPECT_EQ(PlayState::misses, 0) << (replay ? "replay" : "bot play");
+    }
+}
+
 TEST_F(NoteTypesTest, HittingANightmareNoteKills)
 {
     start();
