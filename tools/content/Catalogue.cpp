@@ -52,7 +52,12 @@ std::vector<SongDef> loadSongs(const std::string& sourcesDir)
             else if (key == "player1") s.player1 = value;
             else if (key == "player2") s.player2 = value;
             else if (key == "gf") s.gf = value;
-            else if (key == "sanity") s.sanity = value == "yes";
+            else if (key == "sanity") {
+                if (value != "yes" && value != "both")
+                    fail("sanity is yes or both");
+                s.sanity = true;
+                s.playerSanity = value == "both";
+            }
             else if (key == "nightmare") s.nightmare = value == "yes";
             else if (key == "diffs") {
                 s.diffs.clear();
@@ -119,8 +124,11 @@ std::vector<ChartNote> chartNotes(const SongDef& song, const std::string& diff)
                     ++n.holdSteps;
                 if (special && song.sanity && !player)
                     n.type = "sanity";
+                // The chance is drawn only here, so the player's sanity notes change no other note.
                 if (special && song.nightmare && player && n.holdSteps == 0 && rng.chance(0.5))
                     n.type = "nightmare";
+                else if (special && song.playerSanity && player)
+                    n.type = "sanity";
                 if (diff == "easy" && s % 4 != 0)
                     continue;
                 notes.push_back(n);

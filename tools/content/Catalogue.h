@@ -20,6 +20,8 @@ struct SongDef
     int root = 60;
     bool minor = false;
     bool sanity = false, nightmare = false;
+    // The player gets sanity notes too, which win back what the opponent's drain takes.
+    bool playerSanity = false;
     std::vector<std::string> motifs;
 
     double stepMs() const { return 15000.0 / bpm; }

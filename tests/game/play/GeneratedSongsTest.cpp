@@ -2,8 +2,12 @@
 
 #include "support/GeneratedContent.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Conductor.h"
 #include "app/ManifestResources.h"
@@ -35,11 +39,7 @@ struct GeneratedSongsTest : ::testing::Test
     {
         if (!openGeneratedContent("assets/songs/tutorial/Inst.ogg", cwd.path() / "save"))
             GTEST_SKIP() << "no generated content at " << BW_CONTENT_DIR;
-        FlxG::save.bind("tunewick", "quillfern");
-        FlxG::save.data.clear();
-        VellocEngineData::initSave();
-        FlxG::save.data.set("accuracyMod", 0);
-        FlxG::save.data.set("scoreScreen", false);
+        bindSave();
         PlayerSettings::reset();
         PlayState::isStoryMode = false;
         PlayState::loadRep = false;
@@ -52,6 +52,16 @@ struct GeneratedSongsTest : ::testing::Test
             ended = true;
             return new FlxState();
         };
+    }
+
+    // The driver closes the slot when it goes; every run binds it again.
+    static void bindSave()
+    {
+        FlxG::save.bind("tunewick", "quillfern");
+        FlxG::save.data.clear();
+        VellocEngineData::initSave();
+        FlxG::save.data.set("accuracyMod", 0);
+        FlxG::save.data.set("scoreScreen", false);
     }
 
     void TearDown() override
@@ -67,12 +77,13 @@ struct GeneratedSongsTest : ::testing::Test
         Assets::init();
     }
 
-    void play(const std::string& id)
+    void play(const std::string& id, const std::string& folder = "")
     {
         TraceCapture quiet;
-        PlayState::SONG = Song::loadFromJson(id, id);
+        PlayState::SONG = Song::loadFromJson(id, folder.empty() ? id : folder);
         HeadlessDriver driver(new PlayState());
-        for (int i = 0; i < 400 * 120 && !died && !ended; ++i) driver.step(1);
+        // Up to 15 minutes of frames: the longest song and its end.
+        for (int i = 0; i < 900 * 120 && !died && !ended; ++i) driver.step(1);
     }
 };
 
@@ -95,5 +106,52 @@ TEST_F(GeneratedSongsTest, MissingEverythingDies)
     EXPECT_FALSE(ended);
     EXPECT_GT(PlayState::misses, 5);
 }
+
+// The song ids of the catalogue the generator makes the songs from.
+std::vector<std::string> catalogueSongIds()
+{
+    std::vector<std::string> ids;
+    std::ifstream in(std::string(BW_SOURCE_DIR) + "/content/songs.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("song ", 0) != 0) continue;
+        std::string id;
+        for (char c : line.substr(5)) id += c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+// Every chart of every song can be finished: bot play ends it with nothing but "sick" and no death.
+struct EveryChartTest : GeneratedSongsTest, ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(EveryChartTest, BotPlayFinishesWithOnlySicks)
+{
+    const std::string id = GetParam();
+    const std::filesystem::path folder = std::filesystem::path(BW_CONTENT_DIR) / "assets/data" / id;
+    std::vector<std::string> charts;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".json") charts.push_back(entry.path().stem().string());
+    std::sort(charts.begin(), charts.end());
+    ASSERT_FALSE(charts.empty()) << folder;
+    for (const std::string& chart : charts) {
+        bindSave();
+        FlxG::save.data.set("botplay", true);
+        died = ended = false;
+        play(chart, id);
+        EXPECT_TRUE(ended) << chart;
+        EXPECT_FALSE(died) << chart;
+        EXPECT_GT(PlayState::sicks, 0) << chart;
+        EXPECT_EQ(PlayState::goods + PlayState::bads + PlayState::shits + PlayState::misses, 0) << chart;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, EveryChartTest, ::testing::ValuesIn(catalogueSongIds()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
