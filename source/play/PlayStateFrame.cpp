@@ -182,6 +182,16 @@ void PlayState::update(double elapsed)
                 if (curStage == "ES2") camFollow->setPosition(gm.x - 150, gm.y - 50);
                 else if (curStage == "glassmere") camFollow->setPosition(dm.x + 150, dm.y);
                 else camFollow->setPosition(dm.x + 150 + offX, dm.y - 100 + offY);
+                const std::string& p2 = dad->curCharacter;
+                const auto named = [&p2](const std::vector<std::string>& ids) {
+                    return std::find(ids.begin(), ids.end(), p2) != ids.end();
+                };
+                if (named(SongNames::motherOpponents)) {
+                    camFollow->y = dm.y;
+                } else if (named(SongNames::pixelFoeOpponents)) {
+                    camFollow->y = dm.y - 430;
+                    camFollow->x = dm.x - 100;
+                }
                 if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
             }
         } else if (camFollow->x != bm.x - 100) {

@@ -80,6 +80,7 @@ void PlayState::create()
     iconRPC = SONG.get("player2").asString();
     if (iconRPC == "mom-car") iconRPC = "mom";
     else if (iconRPC == "monster-christmas") iconRPC = "monster";
+    else if (iconRPC == SongNames::pixelFoeOpponents[1]) iconRPC = SongNames::pixelFoeOpponents[0];
     detailsText = isStoryMode ? "Story Mode: Week " + std::to_string(storyWeek) : "Freeplay";
     detailsPausedText = "Paused - " + detailsText;
     sendPresence(detailsText + " ", "\n");
@@ -165,6 +166,9 @@ void PlayState::create()
         dad->y += 110;
     } else if (p2 == "monster" || p2 == "monster-christmas") {
         dad->y += 100;
+    } else if (p2 == SongNames::rapperOpponent) {
+        camPos.x += 600;
+        dad->y += 250;
     } else if (p2 == "spooky") {
         dad->y += 200;
     }

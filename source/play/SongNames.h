@@ -44,4 +44,10 @@ inline const std::string alternateVoicesSong = "hushgrove";
 // The pixel stages' opponents: their icons are drawn without smoothing.
 inline const std::vector<std::string> pixelOpponents = {"pixelfoe", "pixelfoe-angry", "pixelfoe-spirit"};
 
+// Opponent ids of the set-up's placement rows and the stage camera's follow rows.
+inline const std::string rapperOpponent = "sorrel";  // story week 3: stands 250 lower, camera starts 600 right
+// Opponents the character table does not build; their rows apply when a chart names them.
+inline const std::vector<std::string> motherOpponents = {"mom", "mom-car"};  // camera level with them
+inline const std::vector<std::string> pixelFoeOpponents = {"pixelfoe", "pixelfoe-angry"};  // camera high and left
+
 }  // namespace SongNames

@@ -7,6 +7,7 @@
 #include "app/Conductor.h"
 #include "app/CoolUtil.h"
 #include "app/Paths.h"
+#include "play/SongNames.h"
 #include "core/FlxG.h"
 #include "core/Log.h"
 #include "util/Hex.h"
@@ -151,7 +152,7 @@ std::vector<CharacterAnim> duoSet()
     };
 }
 
-const char* const kRapperId = "sorrel";
+const std::string& kRapperId = SongNames::rapperOpponent;
 
 void swapFrames(FlxAnimationController& animation, const char* a, const char* b)
 {

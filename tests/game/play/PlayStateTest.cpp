@@ -1,6 +1,8 @@
 #include "app/KeyBinds.h"
 #include "play/Note.h"
+#include "play/SongNames.h"
 #include "stage/Boyfriend.h"
+#include "stage/Character.h"
 #include "core/FlxTimer.h"
 #include "core/Log.h"
 #include "game/play/PlayFixture.h"
@@ -50,6 +52,65 @@ TEST_F(PlayStateTest, FreshStateDefaultsAndByNameAccess)
     Note a(5, 0), b(5, 1), c(7, 0);
     EXPECT_EQ(PlayState::sortByShit(&a, &b), 0);
     EXPECT_EQ(PlayState::sortByShit(&a, &c), -1);
+}
+
+// Every character the game ships, and the ids the tables name without shipping, as the opponent:
+// where it stands and where the camera starts (free play, the plain stage).
+TEST_F(PlayStateTest, OpponentPlacementAndCameraStartByOpponentId)
+{
+    enum class Cam { Start, StartPlus400, StartPlus600, MovedPlus300 };
+    struct Row { double dx, dy; Cam cam; };
+    const std::map<std::string, Row> rows = {
+        {"dad", {0, 0, Cam::StartPlus400}},           {"gf", {300, 30, Cam::Start}},
+        {"vessa", {-100, 130, Cam::MovedPlus300}},    {"vessa2", {-380, 110, Cam::Start}},
+        {"vessaKnight", {-415, 130, Cam::MovedPlus300}}, {"vessaKnightP2", {-415, 100, Cam::MovedPlus300}},
+        {"monster", {0, 100, Cam::Start}},            {SongNames::rapperOpponent, {0, 250, Cam::StartPlus600}},
+        {"spooky", {0, 200, Cam::Start}},             {"gf-brisell", {300, 30, Cam::Start}},
+        {"monster-christmas", {0, 100, Cam::Start}},
+    };
+    std::vector<std::string> ids = Character::tableIds();
+    ids.insert(ids.end(), {"gf-brisell", "monster-christmas", "mom", "pixelfoe"});
+    for (const std::string& id : ids) {
+        PlayState::SONG = chart();
+        PlayState::SONG.set("player2", id);
+        PlayState::SONG.set("notes", Dynamic::array());  // no section moves the camera in the first frame
+        start();
+        PlayState* p = play();
+        ASSERT_NE(p, nullptr) << id;
+        const auto row = rows.count(id) ? rows.at(id) : Row{0, 0, Cam::Start};
+        EXPECT_EQ(PlayState::dad->x, 100 + row.dx) << id;
+        EXPECT_EQ(PlayState::dad->y, 100 + row.dy) << id;
+        const FlxPoint moved = PlayState::dad->getGraphicMidpoint();
+        FlxPoint cam = {moved.x - row.dx, moved.y - row.dy};
+        if (row.cam == Cam::StartPlus400) cam.x += 400;
+        if (row.cam == Cam::StartPlus600) cam.x += 600;
+        if (row.cam == Cam::MovedPlus300) cam = {moved.x + 300, moved.y};
+        EXPECT_EQ(p->camFollow->x, cam.x) << id;
+        EXPECT_EQ(p->camFollow->y, cam.y) << id;
+        driver.reset();
+        bindSave();
+    }
+}
+
+// On the opponent's sections the camera follows the opponent; two families of opponents are
+// framed their own way.
+TEST_F(PlayStateTest, OpponentSectionCameraTargetByOpponentId)
+{
+    struct Case { const char* id; double dx, dy; };
+    for (const Case& c : {Case{"dad", 150, -100}, Case{"mom-car", 150, 0}, Case{"pixelfoe-angry", -100, -430}}) {
+        PlayState::SONG = chart();
+        PlayState::SONG.set("player2", c.id);
+        Dynamic first = PlayState::SONG.find("notes")->at(0);
+        first.set("mustHitSection", false);
+        start();
+        runTo(100);
+        ASSERT_NE(play(), nullptr) << c.id;
+        const FlxPoint mid = PlayState::dad->getMidpoint();
+        EXPECT_EQ(play()->camFollow->x, mid.x + c.dx) << c.id;
+        EXPECT_EQ(play()->camFollow->y, mid.y + c.dy) << c.id;
+        driver.reset();
+        bindSave();
+    }
 }
 
 TEST_F(PlayStateTest, SongBuildSidesHoldsAndOffsetFile)
