@@ -44,9 +44,24 @@ void deliver(State& s, int nextStep)
     }
 }
 
+// Player 1's action set by name: what each action reads this frame.
+Dynamic controlStates(const Controls& c)
+{
+    Dynamic out = Dynamic::record();
+    const std::pair<const char*, bool> states[] = {
+        {"UP", c.UP()},         {"LEFT", c.LEFT()},     {"RIGHT", c.RIGHT()},   {"DOWN", c.DOWN()},
+        {"UP_P", c.UP_P()},     {"LEFT_P", c.LEFT_P()}, {"RIGHT_P", c.RIGHT_P()}, {"DOWN_P", c.DOWN_P()},
+        {"UP_R", c.UP_R()},     {"LEFT_R", c.LEFT_R()}, {"RIGHT_R", c.RIGHT_R()}, {"DOWN_R", c.DOWN_R()},
+        {"ACCEPT", c.ACCEPT()}, {"BACK", c.BACK()},     {"PAUSE", c.PAUSE()},   {"RESET", c.RESET()},
+        {"CHEAT", c.CHEAT()}};
+    for (const auto& [name, on] : states) out.set(name, on);
+    return out;
+}
+
 template <typename State>
 void addBeatMembers(ReflectTable& t)
 {
+    t.property("controls", [](const Reflectable& o) { return controlStates(static_cast<const State&>(o).controls()); });
     t.property("lastBeat", [](const Reflectable& o) { return Dynamic(static_cast<const State&>(o).lastBeat); },
                [](Reflectable& o, const Dynamic& v) { static_cast<State&>(o).lastBeat = v.asFloat(); });
     t.property("lastStep", [](const Reflectable& o) { return Dynamic(static_cast<const State&>(o).lastStep); },

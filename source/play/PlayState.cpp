@@ -8,6 +8,8 @@
 #include "play/PlayStateHelpers.h"
 #include "stage/Boyfriend.h"
 #include "stage/HealthIcon.h"
+#include "core/FlxStage.h"
+#include "core/FlxSubState.h"
 #include "graphics/FlxBar.h"
 #include "graphics/FlxSpriteGroup.h"
 #include "graphics/FlxText.h"
@@ -399,6 +401,62 @@ const ReflectTable& PlayState::classTable()
                                         arg(a, 2).isNull() ? 10 : arg(a, 2).asFloat()));
         });
         method("getKeyPresses", [](P& s, const auto&) { return Dynamic(s.getKeyPresses(nullptr)); });
+        // Objects cross by name: a display member by its member name, a note by its index in
+        // `notes` (as the script's note functions count them), a key event by its key code. A
+        // call whose object is not found does nothing.
+        auto noteArg = [arg](const P& s, const std::vector<Dynamic>& a, size_t i) -> Note* {
+            const Dynamic& v = arg(a, i);
+            if (!s.notes || !v.isNumber()) return nullptr;
+            const int index = v.asInt();
+            if (index < 0 || index >= s.notes->length()) return nullptr;
+            return s.notes->members[size_t(index)];
+        };
+        auto objectArg = [arg](const P& s, const std::vector<Dynamic>& a, size_t i) -> FlxBasic* {
+            return arg(a, i).isString() ? s.memberObject(arg(a, i).asString()) : nullptr;
+        };
+        auto keyArg = [arg](const std::vector<Dynamic>& a) {
+            KeyboardEvent e;
+            e.keyCode = arg(a, 0).isRecord() ? arg(a, 0).get("keyCode").asInt() : arg(a, 0).asInt();
+            return e;
+        };
+        method("create", [](P& s, const auto&) { s.create(); return Dynamic(); });
+        method("update", [arg](P& s, const auto& a) { s.update(arg(a, 0).asFloat()); return Dynamic(); });
+        method("openSubState", [objectArg](P& s, const auto& a) {
+            if (auto* sub = dynamic_cast<FlxSubState*>(objectArg(s, a, 0))) s.openSubState(sub);
+            return Dynamic();
+        });
+        method("addObject", [objectArg](P& s, const auto& a) {
+            if (FlxBasic* o = objectArg(s, a, 0)) s.addObject(o);
+            return Dynamic();
+        });
+        method("removeObject", [objectArg](P& s, const auto& a) {
+            if (FlxBasic* o = objectArg(s, a, 0)) s.removeObject(o);
+            return Dynamic();
+        });
+        method("startCutscene", [objectArg](P& s, const auto& a) { s.startCutscene(objectArg(s, a, 0)); return Dynamic(); });
+        method("endCutscene", [objectArg](P& s, const auto& a) { s.endCutscene(objectArg(s, a, 0)); return Dynamic(); });
+        method("generateSong", [arg](P& s, const auto& a) { s.generateSong(arg(a, 0).asString()); return Dynamic(); });
+        method("sortByShit", [noteArg](P& s, const auto& a) {
+            Note* x = noteArg(s, a, 0);
+            Note* y = noteArg(s, a, 1);
+            return x && y ? Dynamic(sortByShit(x, y)) : Dynamic();
+        });
+        method("handleInput", [keyArg](P& s, const auto& a) { s.handleInput(keyArg(a)); return Dynamic(); });
+        method("releaseInput", [keyArg](P& s, const auto& a) { s.releaseInput(keyArg(a)); return Dynamic(); });
+        method("popUpScore", [noteArg](P& s, const auto& a) {
+            if (Note* n = noteArg(s, a, 0)) s.popUpScore(n);
+            return Dynamic();
+        });
+        method("goodNoteHit", [noteArg, arg](P& s, const auto& a) {
+            if (Note* n = noteArg(s, a, 0)) s.goodNoteHit(n, arg(a, 1).isNull() || arg(a, 1).asBool());
+            return Dynamic();
+        });
+        method("noteCheck", [noteArg, arg](P& s, const auto& a) {
+            std::vector<bool> lanes;
+            for (const Dynamic& v : arg(a, 0).elements()) lanes.push_back(v.asBool());
+            if (Note* n = noteArg(s, a, 1)) s.noteCheck(lanes, n);
+            return Dynamic();
+        });
         addEventMembers(t);
         return t;
     }();

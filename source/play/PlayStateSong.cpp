@@ -382,6 +382,11 @@ void PlayState::beatHit()
 
 void PlayState::addObject(FlxBasic* object)
 {
+    if (!object || contains(object)) return;
+    // An object removed earlier is held by the state; adding it again hands it back to the list.
+    for (auto& held : looseObjects)
+        if (held.get() == object) held.release();
+    std::erase_if(looseObjects, [](const std::unique_ptr<FlxBasic>& p) { return !p; });
     add(object);
 }
 

@@ -4,6 +4,7 @@
 #include "stage/Boyfriend.h"
 #include "stage/Character.h"
 #include "core/FlxTimer.h"
+#include "graphics/FlxText.h"
 #include "core/Log.h"
 #include "game/play/PlayFixture.h"
 #include "input/FlxGamepadInputID.h"
@@ -49,6 +50,12 @@ TEST_F(PlayStateTest, FreshStateDefaultsAndByNameAccess)
     EXPECT_FALSE(fresh.getProperty("notAMember", v));
     ASSERT_TRUE(fresh.callMethod("NearlyEquals", {Dynamic(1.0), Dynamic(10.96)}, v));
     EXPECT_FALSE(v.asBool());
+    ASSERT_TRUE(fresh.getProperty("controls", v));  // player 1's action set, action by action
+    EXPECT_TRUE(v.isRecord() && v.has("LEFT_P") && !v.get("ACCEPT").asBool());
+    for (const char* name : {"create", "update", "openSubState", "addObject", "removeObject", "startCutscene",
+                             "endCutscene", "generateSong", "sortByShit", "handleInput", "releaseInput", "popUpScore",
+                             "goodNoteHit", "noteCheck"})
+        EXPECT_NE(fresh.reflectTable().findMethod(name), nullptr) << name;
     Note a(5, 0), b(5, 1), c(7, 0);
     EXPECT_EQ(PlayState::sortByShit(&a, &b), 0);
     EXPECT_EQ(PlayState::sortByShit(&a, &c), -1);
@@ -111,6 +118,31 @@ TEST_F(PlayStateTest, OpponentSectionCameraTargetByOpponentId)
         driver.reset();
         bindSave();
     }
+}
+
+// Methods called by name: objects by member name, notes by their index in `notes`, keys by code.
+TEST_F(PlayStateTest, MethodsCalledByName)
+{
+    start();
+    runTo(1000);
+    PlayState* p = play();
+    Dynamic ignored;
+    ASSERT_TRUE(p->callMethod("handleInput", {Dynamic(37)}, ignored));  // the left arrow: lane 0
+    ASSERT_TRUE(p->callMethod("releaseInput", {Dynamic(37)}, ignored));
+    EXPECT_EQ(PlayState::sicks, 1);
+    EXPECT_FALSE(p->keys[0]);
+    ASSERT_TRUE(p->callMethod("removeObject", {Dynamic("scoreTxt")}, ignored));
+    FlxBasic* score = p->scoreTxt;
+    EXPECT_FALSE(p->contains(score));
+    ASSERT_TRUE(p->callMethod("addObject", {Dynamic("scoreTxt")}, ignored));
+    EXPECT_TRUE(p->contains(score));
+    ASSERT_TRUE(p->callMethod("addObject", {Dynamic("noSuchMember")}, ignored));  // nothing happens
+    runTo(2000);
+    ASSERT_GT(p->notes->length(), 0);
+    ASSERT_TRUE(p->callMethod("goodNoteHit", {Dynamic(0)}, ignored));
+    EXPECT_EQ(PlayState::sicks, 2);
+    ASSERT_TRUE(p->callMethod("goodNoteHit", {Dynamic(99)}, ignored));  // no such note
+    EXPECT_EQ(PlayState::sicks, 2);
 }
 
 TEST_F(PlayStateTest, SongBuildSidesHoldsAndOffsetFile)

@@ -308,6 +308,7 @@ TEST_F(ModchartTest, GameFunctionsTakeArgumentsByDeclaredKind)
     EXPECT_EQ(lua("setHealth(1.25); assert(getProperty('health') == 1.25)"), "");
     EXPECT_EQ(lua("assert(getProperty('boyfriend') == nil and getProperty('nothing') == nil)"), "");
     EXPECT_EQ(lua("assert(getProperty('curSong') == 'Play Fixture')"), "");
+    EXPECT_EQ(lua("local c = getProperty('controls'); assert(c.LEFT == false and c.ACCEPT == false)"), "");
     EXPECT_EQ(lua("resizeWindow(800, 600); assert(getWindowWidth() == 800 and windowWidth == screenWidth)"), "");
 }
 
