@@ -126,7 +126,7 @@ void MainMenuState::create()
     FlxG::camera->follow(camFollow, FlxCameraFollowStyle::LOCKON, 60 / cap * 0.6);
 
     std::string version = gameVer;
-    if (Main::watermarks) version += " GRV - " + vellocEngineVer + " Velloc Engine";
+    if (Main::watermarks) version += " GRV - " + vellocEngineVer + " " + engineName;
     versionShit = new FlxText(5, FlxG::height - 18, 0, version, 12);
     versionShit->scrollFactor = {0, 0};
     versionShit->setFormat("VCR OSD Mono", 16, 0xFFFFFFFF, FlxTextAlign::LEFT, FlxTextBorderStyle::OUTLINE, 0xFF000000);

@@ -32,6 +32,9 @@ public:
     static inline std::string gameVer = "1.0.0";
     static inline std::string nightly = "";
     static inline std::string vellocEngineVer = "CUSTOM" + nightly;
+    // The engine's name in the version line, and its short form in the play screen's watermark.
+    static inline std::string engineName = "Velloc Engine";
+    static inline std::string engineShortName = "VE";
 
     MainMenuState() = default;
 

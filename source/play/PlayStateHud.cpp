@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/Paths.h"
 #include "charts/PlayStateChangeables.h"
+#include "menus/MainMenuState.h"
 #include "play/PlayStateHelpers.h"
 #include "stage/Boyfriend.h"
 #include "stage/HealthIcon.h"
@@ -76,7 +77,7 @@ void PlayState::buildHud()
     add(healthBar);
 
     std::string mark = title + " - " + CoolUtil::difficultyFromInt(storyDifficulty).value_or("");
-    if (Main::watermarks) mark += " | BW " + std::string("1.0");
+    if (Main::watermarks) mark += " | " + MainMenuState::engineShortName + " " + MainMenuState::vellocEngineVer;
     vellocEngineWatermark = new FlxText(4, healthBarBG->y + 50, 0, mark, 16);
     barTextFormat(vellocEngineWatermark, 16, FlxTextAlign::RIGHT);
     vellocEngineWatermark->scrollFactor = {0, 0};

@@ -1,4 +1,6 @@
 #include "app/KeyBinds.h"
+#include "app/Main.h"
+#include "menus/MainMenuState.h"
 #include "play/Note.h"
 #include "play/SongNames.h"
 #include "stage/Boyfriend.h"
@@ -118,6 +120,22 @@ TEST_F(PlayStateTest, OpponentSectionCameraTargetByOpponentId)
         driver.reset();
         bindSave();
     }
+}
+
+// The watermark: song and difficulty, then the engine's short name and the main menu's version.
+TEST_F(PlayStateTest, WatermarkCarriesTheMainMenuVersion)
+{
+    for (bool watermarks : {true, false}) {
+        Main::watermarks = watermarks;
+        PlayState::SONG = chart();
+        start();
+        EXPECT_EQ(play()->vellocEngineWatermark->text(),
+                  "Play Fixture - Normal" +
+                      (watermarks ? " | " + MainMenuState::engineShortName + " " + MainMenuState::vellocEngineVer : ""));
+        driver.reset();
+        bindSave();
+    }
+    Main::watermarks = true;
 }
 
 // Methods called by name: objects by member name, notes by their index in `notes`, keys by code.
