@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,20 @@ std::vector<uint8_t> readBytes(const std::string& path)
     }
     ::close(fd);
     return bytes;
+}
+
+std::optional<std::string> pathInside(const std::string& folder, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    if (name.empty() || fs::path(name).is_absolute()) return std::nullopt;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
+    if (ec) return std::nullopt;
+    const fs::path target = fs::weakly_canonical(base / name, ec);
+    if (ec) return std::nullopt;
+    const fs::path rel = target.lexically_relative(base);
+    if (rel.empty() || rel == "." || *rel.begin() == "..") return std::nullopt;
+    return (folder.empty() ? std::string() : folder + "/") + name;
 }
 
 std::string readText(const std::string& path)

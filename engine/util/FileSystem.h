@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ void createDirectory(const std::string& path);
 void rename(const std::string& from, const std::string& to);
 // Deletes a file; false when there was none or it could not be deleted.
 bool deleteFile(const std::string& path);
+// `folder` + "/" + `name` when that path stays inside the folder (links followed, ".." resolved),
+// none when it leads out of it or `name` is absolute or empty.
+std::optional<std::string> pathInside(const std::string& folder, const std::string& name);
 // The working directory, ending in "/".
 std::string cwd();
 

@@ -279,13 +279,19 @@ void PlayState::startSong()
 
     const std::string instPath = Paths::inst(curSong);
     if (isSM && !isStoryMode && sm && sm->header) {
-        const std::string file = pathToSm + "/" + sm->header->MUSIC;
-        trace("Loading " + file);
+        // The music is named by the file, so it must stay inside the song's folder.
+        const std::optional<std::string> file = FileSystem::pathInside(pathToSm, sm->header->MUSIC);
         std::shared_ptr<const SoundData> data;
-        try {
-            data = SoundData::fromBytes(FileSystem::readBytes(file));
-        } catch (const std::exception& e) {
-            trace(std::string("Could not read the song's music, playing on without it: ") + e.what());
+        if (!file) {
+            trace("The song's music \"" + sm->header->MUSIC + "\" is not a file of its folder " + pathToSm +
+                  "; playing on without it");
+        } else {
+            trace("Loading " + *file);
+            try {
+                data = SoundData::fromBytes(FileSystem::readBytes(*file));
+            } catch (const std::exception& e) {
+                trace(std::string("Could not read the song's music, playing on without it: ") + e.what());
+            }
         }
         FlxG::sound.playMusic(data, 1, false);
     } else {

@@ -1,9 +1,8 @@
 #include "charts/smTools/SMFile.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "core/Log.h"
+#include "util/FileSystem.h"
 #include "util/NumberText.h"
 
 namespace {
@@ -27,15 +26,15 @@ std::vector<std::string> splitLines(const std::string& text)
 
 std::shared_ptr<SMFile> SMFile::loadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in || in.bad()) {
-        std::string message = "Cannot read the StepMania file " + path;
+    std::string text;
+    try {
+        text = FileSystem::readText(path);  // a folder, like a missing file, cannot be read
+    } catch (const FileSystem::FileSystemError& e) {
+        std::string message = "Cannot read the StepMania file " + path + ": " + e.what();
         trace(message);
         throw std::runtime_error(message);
     }
-    return std::make_shared<SMFile>(splitLines(ss.str()));
+    return std::make_shared<SMFile>(splitLines(text));
 }
 
 SMFile::SMFile(std::vector<std::string> data) : _fileData(std::move(data))

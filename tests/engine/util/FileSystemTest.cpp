@@ -93,6 +93,21 @@ TEST_F(FileSystemTest, RenameReplacesTheTargetAndReportsFailure)
     EXPECT_EQ(readText("1.offset"), "old");
 }
 
+TEST_F(FileSystemTest, PathInsideStaysInItsFolder)
+{
+    fs::create_directories("songs/a/sub");
+    fs::create_directories("songs/b");
+    fs::create_directory_symlink("../b", "songs/a/away");
+    struct Case { const char* name; bool inside; };
+    for (const Case& c : {Case{"x.ogg", true}, Case{"sub/x.ogg", true}, Case{"sub/../x.ogg", true},
+                          Case{"../b/x.ogg", false}, Case{"../a/x.ogg", true}, Case{"/etc/passwd", false},
+                          Case{"away/x.ogg", false}, Case{"", false}, Case{".", false}, Case{"..", false}}) {
+        const auto path = FileSystem::pathInside("songs/a", c.name);
+        EXPECT_EQ(path.has_value(), c.inside) << c.name;
+        if (path) EXPECT_EQ(*path, std::string("songs/a/") + c.name);
+    }
+}
+
 TEST(Date, LocalTextAndEpoch)
 {
     std::string now = Date::now();

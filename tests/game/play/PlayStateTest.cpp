@@ -1,6 +1,7 @@
 #include "app/KeyBinds.h"
 #include "app/Main.h"
 #include "menus/MainMenuState.h"
+#include "charts/smTools/SMFile.h"
 #include "play/Note.h"
 #include "play/SongNames.h"
 #include "stage/Boyfriend.h"
@@ -136,6 +137,34 @@ TEST_F(PlayStateTest, WatermarkCarriesTheMainMenuVersion)
         bindSave();
     }
     Main::watermarks = true;
+}
+
+// A StepMania song's music is a file of its own folder; a name leading out of it plays nothing.
+TEST_F(PlayStateTest, StepManiaMusicStaysInsideTheSongFolder)
+{
+    std::filesystem::create_directories("sm/song");
+    const std::vector<float> tone(22050, 0.25f);
+    for (const char* file : {"sm/song/music.ogg", "sm/secret.ogg"}) {
+        const auto bytes = testaudio::encodeOgg(tone, 1, 22050);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
+    for (const char* music : {"music.ogg", "../secret.ogg"}) {
+        PlayState::isSM = true;
+        PlayState::pathToSm = "sm/song";
+        PlayState::sm = std::make_shared<SMFile>(
+            std::vector<std::string>{"#TITLE:x;", std::string("#MUSIC:") + music + ";", "", "//--- dance-single", ";"});
+        PlayState::SONG = chart();
+        start();
+        runTo(10);
+        ASSERT_NE(FlxG::sound.music, nullptr);
+        EXPECT_EQ(FlxG::sound.music->length() > 0, std::string(music) == "music.ogg") << music;
+        driver.reset();
+        bindSave();
+    }
+    PlayState::isSM = false;
+    PlayState::sm.reset();
+    PlayState::pathToSm.clear();
 }
 
 // Methods called by name: objects by member name, notes by their index in `notes`, keys by code.

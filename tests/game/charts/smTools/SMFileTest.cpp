@@ -43,6 +43,7 @@ TEST(SMFileTest, ReadsHeaderAndDoubleMeasuresFromAFile)
                                                       "2 Measures"}));
 
     EXPECT_THROW(SMFile::loadFile("no/such/file.sm"), std::runtime_error);
+    EXPECT_THROW(SMFile::loadFile(std::string(BW_FIXTURES_DIR) + "/sm"), std::runtime_error);  // a folder
 }
 
 TEST(SMFileTest, HeaderLines)
