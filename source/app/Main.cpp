@@ -23,6 +23,8 @@
 #include "platform/Backend.h"
 #include "util/FileSystem.h"
 
+#include <stdexcept>
+
 Main::Main()
 {
     current = this;
@@ -110,10 +112,31 @@ void Main::applyLaunchOptions(int argc, const char* const* argv)
         if (argv[i] && std::string_view(argv[i]) == "--debug") PlayState::debugDefault = true;
 }
 
+std::optional<std::filesystem::path> Main::contentFolder(const std::filesystem::path& workingFolder,
+                                                        const std::filesystem::path& executable)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(workingFolder / "manifest", ec)) return workingFolder;
+    const std::filesystem::path beside = executable.parent_path() / "content";
+    if (std::filesystem::is_directory(beside / "manifest", ec)) return beside;
+    return std::nullopt;
+}
+
 int Main::run(int argc, char** argv)
 {
     applyLaunchOptions(argc, argv);
     return Sys::runGuarded([&] {
+        // Every path of the game is relative to its content folder: move into it first.
+        std::error_code ec;
+        const std::filesystem::path working = std::filesystem::current_path(ec);
+        std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec && argc > 0) executable = std::filesystem::absolute(argv[0], ec);
+        const std::optional<std::filesystem::path> content = contentFolder(working, executable);
+        if (!content)
+            throw std::runtime_error("The game's content was not found: there is no folder \"manifest\" in " +
+                                     working.string() + " nor in " + (executable.parent_path() / "content").string() +
+                                     ". Start the game from its content folder (scripts/run does).");
+        if (*content != working) std::filesystem::current_path(*content);
         ManifestResources::init();
         // The replay folder is created at start when missing.
         FileSystem::createDirectory("assets/replays");

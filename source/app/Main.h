@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 class Backend;
 class FlxGame;
@@ -60,7 +62,13 @@ public:
     // makes every play state's chart-editor key (7) open the chart editor. Others are ignored.
     static void applyLaunchOptions(int argc, const char* const* argv);
 
+    // The folder the game runs in: the working folder when it holds the manifests ("manifest/"),
+    // else the folder "content" beside the executable when that one does; none when neither.
+    static std::optional<std::filesystem::path> contentFolder(const std::filesystem::path& workingFolder,
+                                                              const std::filesystem::path& executable);
+
     // The process entry: the platform, the asset libraries and the window, then the frame loop.
+    // Without a content folder it shows the error naming where it looked and creates nothing.
     // Returns the exit code (-1 after an uncaught error, shown in a box titled "Error").
     static int run(int argc, char** argv);
 

@@ -58,6 +58,20 @@ TEST(StartUp, SavedCounterSettingAppliesOnceTheSlotIsBound)
     }
 }
 
+TEST(StartUp, ContentFolderIsTheWorkingFolderOrTheOneBesideTheExecutable)
+{
+    TempCwd cwd;
+    namespace fs = std::filesystem;
+    const fs::path here = cwd.path();
+    fs::create_directories(here / "game/content/manifest");
+    fs::create_directories(here / "elsewhere");
+    const fs::path exe = here / "game/Brindlewave";
+    EXPECT_EQ(Main::contentFolder(here / "game/content", exe), here / "game/content");
+    EXPECT_EQ(Main::contentFolder(here / "elsewhere", exe), here / "game/content");
+    EXPECT_EQ(Main::contentFolder(here / "elsewhere", here / "elsewhere/Brindlewave"), std::nullopt);
+    EXPECT_TRUE(fs::is_empty(here / "elsewhere"));  // looking creates nothing
+}
+
 TEST(StartUp, ManifestPathsFollowTheRoot)
 {
     TraceCapture traces;
