@@ -1,5 +1,7 @@
 #include "app/Discord.h"
 
+#include <condition_variable>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -59,6 +61,8 @@ DiscordIpc::~DiscordIpc()
 
 void DiscordIpc::initialize(std::string id, Handlers h)
 {
+    std::lock_guard io(ioMutex);
+    closed = false;
     applicationId = std::move(id);
     handlers = std::move(h);
 }
@@ -71,6 +75,8 @@ void DiscordIpc::updatePresence(const DiscordPresence& presence)
 
 void DiscordIpc::shutdown()
 {
+    std::lock_guard io(ioMutex);
+    closed = true;
     if (fd >= 0)
         sendFrame(Close, "{}");
     closeSocket();
@@ -78,6 +84,9 @@ void DiscordIpc::shutdown()
 
 void DiscordIpc::runCallbacks()
 {
+    std::lock_guard io(ioMutex);
+    if (closed)
+        return;
     if (fd < 0)
         tryConnect();
     if (fd < 0)
@@ -287,16 +296,45 @@ void DiscordClient::startLibrary()
     rpc().initialize(applicationId(), {onReady, onError, onDisconnected});
 }
 
+namespace {
+
+// The presence thread and its stop request. Never destroyed, like the client: a thread that was
+// never stopped runs on until the process ends.
+struct PresenceLoop
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
+};
+
+PresenceLoop& presenceLoop()
+{
+    static PresenceLoop* loop = new PresenceLoop;
+    return *loop;
+}
+
+}  // namespace
+
 void DiscordClient::initialize()
 {
     // One presence thread per process, however often the game object is made.
     static std::once_flag started;
-    std::call_once(started, [] { std::thread([] { DiscordClient client; }).detach(); });
+    std::call_once(started, [] { presenceLoop().thread = std::thread([] { DiscordClient client; }); });
     trace("Discord Client initialized");
 }
 
 void DiscordClient::shutdown()
 {
+    // The thread goes first, so that nothing else touches the connection while it closes.
+    PresenceLoop& loop = presenceLoop();
+    {
+        std::lock_guard lock(loop.mutex);
+        loop.stopping = true;
+    }
+    loop.wake.notify_all();
+    if (loop.thread.joinable() && loop.thread.get_id() != std::this_thread::get_id())
+        loop.thread.join();
     rpc().shutdown();
 }
 
@@ -305,9 +343,12 @@ DiscordClient::DiscordClient()
     trace("Discord Client starting...");
     startLibrary();
     trace("Discord Client started.");
+    PresenceLoop& loop = presenceLoop();
     for (;;) {
         rpc().runCallbacks();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::unique_lock lock(loop.mutex);
+        if (loop.wake.wait_for(lock, std::chrono::seconds(2), [&loop] { return loop.stopping; }))
+            break;
     }
 }
 

@@ -43,6 +43,8 @@ public:
     void runCallbacks();
     // Thread-safe; the presence is sent by the next runCallbacks.
     void updatePresence(const DiscordPresence& presence);
+    // Says goodbye and closes the connection; runCallbacks then does nothing (no reconnect)
+    // until the next initialize.
     void shutdown();
 
     bool connected() const { return fd >= 0; }
@@ -61,8 +63,11 @@ private:
 
     std::string applicationId;
     Handlers handlers;
+    // The socket, the inbox and the ready flag belong to whoever holds ioMutex.
+    std::mutex ioMutex;
     int fd = -1;
     bool ready = false;
+    bool closed = false;
     std::string inbox;
     int nonce = 0;
 
@@ -81,6 +86,7 @@ public:
 
     // Starts the presence thread and returns at once.
     static void initialize();
+    // Stops the presence thread and waits for it, then shuts the connection down.
     static void shutdown();
 
     // `endTimestamp` is a duration in milliseconds; it becomes absolute only with a start time.
@@ -103,6 +109,6 @@ public:
     static void onError(int code, const std::string& message);
     static void onDisconnected(int code, const std::string& message);
 
-    // Runs the callback loop for the rest of the process (on the presence thread).
+    // Runs the callback loop on the presence thread until shutdown.
     DiscordClient();
 };

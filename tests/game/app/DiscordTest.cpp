@@ -161,6 +161,22 @@ TEST(DiscordIpc, HandshakeReadyPresenceAndClose)
     unsetenv("BRINDLEWAVE_DISCORD_APP_ID");
 }
 
+// The presence thread stops and is waited for before the connection closes; after that nothing
+// connects again, even with a chat client listening.
+TEST(DiscordIpc, ShutdownStopsThePresenceThreadAndNeverReconnects)
+{
+    FakeChatClient chat;
+    TraceCapture traces;
+    DiscordClient::initialize();
+    chat.acceptClient();  // the presence thread connects
+    EXPECT_EQ(chat.readFrame().first, 0u);
+    DiscordClient::shutdown();
+    EXPECT_EQ(chat.readFrame().first, 2u);  // goodbye
+    EXPECT_FALSE(DiscordClient::rpc().connected());
+    DiscordClient::rpc().runCallbacks();
+    EXPECT_FALSE(DiscordClient::rpc().connected());
+}
+
 TEST(DiscordIpc, NoChatClientMeansNothingHappens)
 {
     auto folder = std::filesystem::temp_directory_path() / ("bw-empty-" + std::to_string(getpid()));
