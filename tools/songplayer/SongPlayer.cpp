@@ -6,9 +6,13 @@
 //
 // Usage: bwsongplayer [--root <game root>] (--song <id> [--diff easy|normal|hard] | --chart <file>)
 //                     (--bot | --replay <file> | --keys <file>) [--elapsed <seconds>]
-//                     [--save-dir <folder>]
+//                     [--save-dir <folder>] [--in-root]
 // The save slot lives in a temporary folder unless --save-dir is given, so a run never touches
-// the player's scores.
+// the player's scores. The run's replay and any offset file it makes go to a temporary copy of the
+// game root's folders (its files linked, not copied) unless --in-root is given, so the player's
+// replay list and song folders are not filled by tool runs.
+// A chart whose song has no audio, or a run that neither ends nor dies, is reported on standard
+// error with exit status 1.
 
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 
 #include "app/Conductor.h"
 #include "app/ManifestResources.h"
+#include "app/Paths.h"
 #include "app/VellocEngineData.h"
 #include "charts/Highscore.h"
 #include "charts/Ratings.h"
@@ -30,6 +35,7 @@
 #include "charts/Song.h"
 #include "play/PlayState.h"
 #include "screens/SongScreenLinks.h"
+#include "assets/Assets.h"
 #include "core/FlxG.h"
 #include "core/FlxSubState.h"
 #include "core/HeadlessDriver.h"
@@ -51,7 +57,8 @@ int usage(const char* why)
     std::fprintf(stderr, "bwsongplayer: %s\n", why);
     std::fprintf(stderr,
                  "usage: bwsongplayer [--root DIR] (--song ID [--diff easy|normal|hard] | --chart FILE)\n"
-                 "                    (--bot | --replay FILE | --keys FILE) [--elapsed SECONDS] [--save-dir DIR]\n");
+                 "                    (--bot | --replay FILE | --keys FILE) [--elapsed SECONDS] [--save-dir DIR]\n"
+                 "                    [--in-root]\n");
     return 2;
 }
 
@@ -82,16 +89,62 @@ std::optional<std::vector<KeyEvent>> readKeys(const std::string& path, std::stri
     return events;
 }
 
+namespace fs = std::filesystem;
+
+void linkEntries(const fs::path& from, const fs::path& to)
+{
+    for (const auto& entry : fs::directory_iterator(from))
+        fs::create_symlink(entry.path(), to / entry.path().filename());
+}
+
+// A folder that reads like the game root and keeps what a run writes: every entry of the root
+// is linked, except the replay folder (empty here) and the song data folders, which are real
+// folders of links so that an offset file made for a song lands here.
+void shadowRoot(const fs::path& root, const fs::path& shadow)
+{
+    fs::create_directories(shadow);
+    for (const auto& entry : fs::directory_iterator(root)) {
+        const fs::path name = entry.path().filename();
+        if (name != "assets" || !entry.is_directory()) {
+            fs::create_symlink(entry.path(), shadow / name);
+            continue;
+        }
+        fs::create_directory(shadow / "assets");
+        for (const auto& a : fs::directory_iterator(entry.path())) {
+            const fs::path aname = a.path().filename();
+            if (aname == "replays") {
+                fs::create_directory(shadow / "assets/replays");
+            } else if (aname == "data" && a.is_directory()) {
+                fs::create_directory(shadow / "assets/data");
+                for (const auto& d : fs::directory_iterator(a.path())) {
+                    const fs::path target = shadow / "assets/data" / d.path().filename();
+                    if (d.is_directory()) {
+                        fs::create_directory(target);
+                        linkEntries(d.path(), target);
+                    } else {
+                        fs::create_symlink(d.path(), target);
+                    }
+                }
+            } else {
+                fs::create_symlink(a.path(), shadow / "assets" / aname);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::map<std::string, std::string> opt;
     bool bot = false;
+    bool inRoot = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--bot") {
             bot = true;
+        } else if (a == "--in-root") {
+            inRoot = true;
         } else if (a.rfind("--", 0) == 0 && i + 1 < argc) {
             opt[a.substr(2)] = argv[++i];
         } else {
@@ -116,14 +169,34 @@ int main(int argc, char** argv)
     const double elapsed = opt.count("elapsed") ? std::stod(opt["elapsed"]) : 1.0 / 120;
     if (!(elapsed > 0 && elapsed <= 0.1)) return usage("--elapsed must be in (0, 0.1]");
 
-    std::filesystem::path saveDir = opt.count("save-dir")
-                                        ? std::filesystem::path(absolute(opt["save-dir"]))
-                                        : std::filesystem::temp_directory_path() /
-                                              ("bwsongplayer-" + std::to_string(getpid()));
-    const bool ownSaveDir = !opt.count("save-dir");
+    const fs::path runDir = fs::temp_directory_path() / ("bwsongplayer-" + std::to_string(getpid()));
+    const fs::path saveDir = opt.count("save-dir") ? fs::path(absolute(opt["save-dir"])) : runDir / "save";
     std::filesystem::create_directories(saveDir / "quillfern");
+    // Everything of this run's own below runDir goes when it ends, whatever way it ends.
+    struct RunDir
+    {
+        fs::path path;
+        ~RunDir()
+        {
+            FlxG::save.close();  // written now, while its folder is still there
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } ownRunDir{runDir};
 
-    if (opt.count("root") && chdir(opt["root"].c_str()) != 0) return usage("cannot enter the game root");
+    const fs::path root = absolute(opt.count("root") ? opt["root"] : ".");
+    if (!fs::is_directory(root / "manifest")) return usage(("no game root at " + root.string()).c_str());
+    fs::path workDir = root;
+    if (!inRoot) {
+        workDir = runDir / "game";
+        try {
+            shadowRoot(root, workDir);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bwsongplayer: cannot prepare the run's folder: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (chdir(workDir.c_str()) != 0) return usage("cannot enter the game root");
 
     TraceCapture quiet;  // the game's trace lines stay out of the JSON on standard output
     ManifestResources::init("./");
@@ -154,6 +227,15 @@ int main(int argc, char** argv)
     }
     PlayState::storyDifficulty = difficulty;
     PlayState::isStoryMode = false;
+
+    // Without its instrumental a song never ends: say so instead of playing it.
+    const std::string title = PlayState::SONG.get("song").asString();
+    const std::string inst = Paths::inst(title);
+    if (!Assets::exists(inst, AssetType::Music) && !Assets::exists(inst, AssetType::Sound)) {
+        std::fprintf(stderr, "bwsongplayer: the song \"%s\" has no audio: %s is missing\n", title.c_str(),
+                     inst.c_str());
+        return 1;
+    }
 
     if (!replayFile.empty()) {
         std::filesystem::path rel = std::filesystem::relative(replayFile, std::filesystem::absolute(Replay::folder));
@@ -214,13 +296,17 @@ int main(int argc, char** argv)
     out.set("rank", Ratings::GenerateLetterRank(accuracy));
     out.set("died", died);
     out.set("finished", ended);
-    const bool wroteReplay = !PlayState::loadRep && ended && PlayState::rep && !PlayState::rep->path.empty() &&
-                             PlayState::rep->path != "na";
+    // The replay is named only where it stays: in the game root.
+    const bool wroteReplay = inRoot && !PlayState::loadRep && ended && PlayState::rep &&
+                             !PlayState::rep->path.empty() && PlayState::rep->path != "na";
     out.set("replay", wroteReplay ? Dynamic(absolute(Replay::folder + PlayState::rep->path)) : Dynamic());
     std::printf("%s\n", Json::stringify(out).c_str());
 
     PlayState::newGameOverSubstate = nullptr;
     SongScreenLinks::newFreeplay = nullptr;
-    if (ownSaveDir) std::filesystem::remove_all(saveDir);
+    if (!ended && !died) {
+        std::fprintf(stderr, "bwsongplayer: the song neither ended nor failed within its frame budget\n");
+        return 1;
+    }
     return 0;
 }
