@@ -8,8 +8,10 @@
 class ManifestResources
 {
 public:
-    static inline const std::vector<std::string> libraries = {"songs", "shared", "tutorial", "week1", "week2",
-                                                              "week3", "week4",  "dialogue", "sm",    "default"};
+    // "week6" holds the pixel note style.
+    static inline const std::vector<std::string> libraries = {"songs", "shared", "tutorial", "week1",
+                                                              "week2", "week3",  "week4",    "week6",
+                                                              "dialogue", "sm",  "default"};
 
     static inline std::string rootPath;
     static inline std::vector<std::string> preloadLibraryNames;

@@ -8,7 +8,7 @@
 #include "app/Paths.h"
 #include "save/FlxSave.h"
 
-// Tests that run over the generated game tree (BW_CONTENT_DIR). Loads its ten libraries, starts
+// Tests that run over the generated game tree (BW_CONTENT_DIR). Loads its libraries, starts
 // from no level and the song clock's start values, and keeps save slots in `saveDir`. False when
 // the tree (or `requiredFile` in it) is missing: the caller then skips.
 inline bool openGeneratedContent(const std::string& requiredFile, const std::filesystem::path& saveDir)

@@ -88,7 +88,7 @@ void addVideoJobs(std::vector<Job>& jobs, const std::string& sources);
 // Pictures for a look by eye at the generated art of the tree at root, written into dir.
 void writeContactSheets(const std::string& root, const std::string& dir);
 
-// Writes manifest/<lib>.json for the ten libraries from the files on disk.
+// Writes manifest/<lib>.json for every library from the files on disk.
 void writeManifests(Output& out);
 
 // JSON text through the engine's writer: a quoted string, and a number by the one number rule.

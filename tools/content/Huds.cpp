@@ -273,11 +273,126 @@ void countdownAndRatings(Output& out)
                hex(0xFFFFFF), 0);
 }
 
+// ---- The pixel note style: small sheets drawn without smoothing, shown at six times their size.
+
+// A hard-edged context: every pixel is either painted or not.
+void pixelated(cairo_t* cr)
+{
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_FULL);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+}
+
+// One 17 x 17 arrow of a lane, its top-left corner at (x, y).
+void pixelArrow(cairo_t* cr, int x, int y, int lane, Rgb fill, double size)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x + 8.5, y + 8.5);
+    cairo_rotate(cr, kAngle[lane] * M_PI / 180.0);
+    arrowPath(cr, size);
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    setColor(cr, {0.08, 0.06, 0.12});
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The note sheet, 4 x 5 frames of 17 x 17: receptors, notes (and the first pressed frame), the
+// second pressed frame, and two confirm frames, one column per lane.
+void pixelNotes(Output& out)
+{
+    Canvas c(17 * 4, 17 * 5);
+    cairo_t* cr = c.cr();
+    pixelated(cr);
+    const Rgb grey = hex(0x9AA3B8);
+    for (int i = 0; i < 4; ++i) {
+        const Rgb lane = laneColor(i, Skin::Normal);
+        // Half-size 12 keeps the arrow and its outline inside its frame.
+        pixelArrow(cr, 17 * i, 0, i, grey, 12);
+        pixelArrow(cr, 17 * i, 17, i, lane, 12);
+        pixelArrow(cr, 17 * i, 34, i, mix(grey, lane, 0.5), 10);
+        pixelArrow(cr, 17 * i, 51, i, shade(lane, 1.3), 12);
+        pixelArrow(cr, 17 * i, 68, i, mix(shade(lane, 1.3), {1, 1, 1}, 0.45), 12);
+    }
+    writePng(out, "assets/week6/images/weeb/pixelUI/arrows-pixels.png", c);
+
+    // Hold ends, 4 x 2 frames of 7 x 6: a body piece per lane, then its tail.
+    Canvas e(7 * 4, 6 * 2);
+    cairo_t* ce = e.cr();
+    pixelated(ce);
+    for (int i = 0; i < 4; ++i) {
+        const Rgb lane = laneColor(i, Skin::Normal);
+        cairo_rectangle(ce, 7 * i + 1, 0, 5, 6);
+        setColor(ce, {0.08, 0.06, 0.12});
+        cairo_fill(ce);
+        cairo_rectangle(ce, 7 * i + 2, 0, 3, 6);
+        setColor(ce, lane);
+        cairo_fill(ce);
+        cairo_rectangle(ce, 7 * i + 1, 6, 5, 5);
+        cairo_rectangle(ce, 7 * i + 2, 11, 3, 1);
+        setColor(ce, {0.08, 0.06, 0.12});
+        cairo_fill(ce);
+        cairo_rectangle(ce, 7 * i + 2, 6, 3, 4);
+        setColor(ce, lane);
+        cairo_fill(ce);
+    }
+    writePng(out, "assets/week6/images/weeb/pixelUI/arrowEnds.png", e);
+}
+
+// A word of pixel text on a canvas just big enough for it.
+void pixelWord(Output& out, const std::string& rel, const std::string& text, const std::string& lang, double size,
+               Rgb fill)
+{
+    const std::string fam = familyFor(lang);
+    double w = 0;
+    {
+        Canvas probe(1, 1);
+        pixelated(probe.cr());
+        w = textWidth(probe.cr(), text, fam, size);
+    }
+    Canvas c(int(std::ceil(w)) + 4, int(std::ceil(size * 1.25)) + 4);
+    cairo_t* cr = c.cr();
+    pixelated(cr);
+    drawText(cr, text, fam, size, 2 + w / 2, 2 + size, Align::Center, fill, 2, {0.08, 0.05, 0.12});
+    drawText(cr, text, fam, size, 2 + w / 2, 2 + size, Align::Center, fill, 0);
+    writePng(out, rel, c);
+}
+
+// Count-in, ratings, combo label and digits of the pixel style.
+void pixelHud(Output& out)
+{
+    for (const LangTexts& t : kTexts) {
+        for (const std::string dir : {std::string(t.lang) + "/", std::string()}) {
+            if (dir.empty() && t.lang != std::string("en"))
+                continue;
+            const std::string count = "assets/week6/images/language/" + dir + "weeb/pixelUI/";
+            pixelWord(out, count + "ready-pixel.png", t.ready, t.lang, 22, hex(0xFFE066));
+            pixelWord(out, count + "set-pixel.png", t.set, t.lang, 22, hex(0x7FE0FF));
+            pixelWord(out, count + "date-pixel.png", t.go, t.lang, 22, hex(0xFF7FD0));
+            const std::string rating = "assets/week6/images/weeb/pixelUI/language/" + dir;
+            pixelWord(out, rating + "sick-pixel.png", t.sick, t.lang, 14, hex(0x7CF0FF));
+            pixelWord(out, rating + "good-pixel.png", t.good, t.lang, 14, hex(0x8CF07A));
+            pixelWord(out, rating + "bad-pixel.png", t.bad, t.lang, 14, hex(0xF0B04A));
+            pixelWord(out, rating + "shit-pixel.png", t.shit, t.lang, 14, hex(0xB08A9A));
+            pixelWord(out, rating + "combo-pixel.png", t.combo, t.lang, 12, hex(0xFFFFFF));
+        }
+    }
+    for (int d = 0; d < 10; ++d)
+        pixelWord(out, "assets/week6/images/weeb/pixelUI/num" + std::to_string(d) + "-pixel.png", std::to_string(d),
+                  "en", 10, hex(0xFFFFFF));
+}
+
 }  // namespace
 
 void addHudJobs(std::vector<Job>& jobs, const std::string&)
 {
     jobs.push_back({"notes", "NOTE_assets", noteAssets, 2});
+    jobs.push_back({"notes", "pixelNotes", pixelNotes, 0.2});
+    jobs.push_back({"hud", "pixelHud", pixelHud, 0.5});
     jobs.push_back({"hud", "healthBar", healthBar, 0.1});
     jobs.push_back({"hud", "countdown", countdownAndRatings, 1});
 }

@@ -1,4 +1,4 @@
-// manifest/<lib>.json for the ten libraries, listing every file the run wrote below each one.
+// manifest/<lib>.json for every library, listing every file the run wrote below each one.
 
 #include <filesystem>
 #include <map>
@@ -12,7 +12,7 @@ namespace gen {
 namespace {
 
 const char* const kLibraries[] = {"songs", "shared", "tutorial", "week1", "week2",
-                                  "week3", "week4", "dialogue", "sm"};
+                                  "week3", "week4", "week6", "dialogue", "sm"};
 
 bool endsWith(const std::string& s, std::string_view suffix)
 {

@@ -118,6 +118,19 @@ void stingers(Output& out)
         addKick(tr, 0, 0.7);
         put(out, "assets/sounds/introGo.ogg", tr);
     }
+    // The pixel style's count-in: the same ticks as bare square blips, an octave up.
+    const char* pixelNames[4] = {"intro3-pixel", "intro2-pixel", "intro1-pixel", "introGo-pixel"};
+    for (int i = 0; i < 4; ++i) {
+        Track tr(i < 3 ? 0.3 : 0.6);
+        if (i < 3) {
+            addTone(tr, 0, 0.09, midiHz(pitches[i] + 12), 0.5, Wave::Square, 0.001, 0.02);
+        } else {
+            for (int k = 0; k < 3; ++k)
+                addTone(tr, k * 0.07, 0.07, midiHz(84 + k * 4), 0.4, Wave::Square, 0.001, 0.01);
+            addTone(tr, 0.21, 0.3, midiHz(96), 0.4, Wave::Square, 0.001, 0.1);
+        }
+        put(out, std::string("assets/week6/sounds/") + pixelNames[i] + ".ogg", tr);
+    }
     for (int i = 1; i <= 3; ++i) {
         Track tr(0.4);
         addSweep(tr, 0, 0.3, 300 - i * 30, 90, 0.5, Wave::Saw);

@@ -18,6 +18,7 @@
 #include "charts/PlayStateChangeables.h"
 #include "charts/Replay.h"
 #include "charts/Song.h"
+#include "play/Note.h"
 #include "play/PlayState.h"
 #include "screens/SongScreenLinks.h"
 #include "assets/Assets.h"
@@ -25,6 +26,7 @@
 #include "core/FlxSubState.h"
 #include "core/HeadlessDriver.h"
 #include "core/Log.h"
+#include "graphics/FlxSprite.h"
 
 // Whole songs of the generated content, played to their end by the real play state.
 namespace {
@@ -105,6 +107,62 @@ TEST_F(GeneratedSongsTest, MissingEverythingDies)
     EXPECT_TRUE(died);
     EXPECT_FALSE(ended);
     EXPECT_GT(PlayState::misses, 5);
+}
+
+// The pixel note style over the generated art: notes, holds, receptors, the count-in, ratings and
+// digits all found, and a played song judged. Week 6 on a pixel stage uses every pixel asset.
+TEST_F(GeneratedSongsTest, PixelStyleSongIsDrawnAndJudged)
+{
+    TraceCapture traces;
+    PlayState::SONG = Song::loadFromJson("tutorial", "tutorial");
+    PlayState::SONG.remove("noteStyle");  // week 6 picks the pixel style by itself
+    PlayState::storyWeek = 6;
+    Paths::currentLevel = "week6";
+    {
+        HeadlessDriver driver(new PlayState());
+        driver.step(1);
+        PlayState::curStage = "school";
+        auto* p = dynamic_cast<PlayState*>(driver.state());
+        ASSERT_NE(p, nullptr);
+        std::vector<Note*> all(p->unspawnNotes.begin(), p->unspawnNotes.end());
+        ASSERT_FALSE(all.empty());
+        for (Note* n : all) {
+            EXPECT_EQ(n->frameWidth, n->isSustainNote ? 7 : 17);
+            EXPECT_GT(n->numFrames(), 4);
+        }
+        // Every head note of the player is pressed on time and held for its length.
+        struct Press { double at; int lane; bool down; };
+        std::vector<Press> presses;
+        for (Note* n : all)
+            if (n->mustPress && !n->isSustainNote) {
+                presses.push_back({n->strumTime, n->noteData, true});
+                presses.push_back({n->strumTime + std::max(30.0, n->sustainLength + 60), n->noteData, false});
+            }
+        std::stable_sort(presses.begin(), presses.end(), [](const Press& a, const Press& b) { return a.at < b.at; });
+        const int keys[] = {37, 40, 38, 39};
+        size_t next = 0;
+        for (int i = 0; i < 200 * 120 && !ended && !died; ++i) {
+            while (next < presses.size() && presses[next].at <= Conductor::songPosition + 4) {
+                if (presses[next].down) driver.keyDown(keys[presses[next].lane]);
+                else driver.keyUp(keys[presses[next].lane]);
+                ++next;
+            }
+            driver.step(1);
+            if (i == 1) {
+                ASSERT_EQ(PlayState::playerStrums->length(), 4);
+                PlayState::playerStrums->forEach([](FlxSprite* r) { EXPECT_EQ(r->frameWidth, 17); });
+            }
+        }
+    }
+    Paths::currentLevel.reset();
+    PlayState::storyWeek = 0;
+    EXPECT_TRUE(ended);
+    EXPECT_GT(PlayState::sicks, 10);
+    EXPECT_EQ(PlayState::misses, 0);
+    for (const std::string& line : traces.lines) {
+        EXPECT_EQ(line.find("Could not find"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Cannot load sound"), std::string::npos) << line;
+    }
 }
 
 // The song ids of the catalogue the generator makes the songs from.
