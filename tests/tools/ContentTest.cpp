@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Gen.h"
+#include "app/ManifestResources.h"
 #include "assets/AssetManifest.h"
 #include "audio/SoundData.h"
 #include "graphics/FlxFrames.h"
@@ -625,15 +626,15 @@ TEST(Content, ManifestsListEveryFileOnce)
 {
     REQUIRE_CONTENT();
     std::set<std::string> listed;
-    for (const char* lib : {"songs", "shared", "tutorial", "week1", "week2", "week3", "week4", "dialogue", "sm",
-                            "default"}) {
-        AssetManifest m = AssetManifest::load((kRoot / "manifest" / (std::string(lib) + ".json")).string());
+    // The libraries the game loads.
+    for (const std::string& lib : ManifestResources::libraries) {
+        AssetManifest m = AssetManifest::load((kRoot / "manifest" / (lib + ".json")).string());
         EXPECT_EQ(m.name, lib);
         for (const ManifestEntry& e : m.assets) {
             EXPECT_TRUE(fs::exists(kRoot / e.path)) << e.path;
             EXPECT_TRUE(listed.insert(e.path).second) << e.path << " listed twice";
-            if (std::string(lib) != "default") {
-                EXPECT_EQ(e.id.rfind("assets/" + std::string(lib) + "/", 0), 0u) << e.id;
+            if (lib != "default") {
+                EXPECT_EQ(e.id.rfind("assets/" + lib + "/", 0), 0u) << e.id;
             }
         }
     }
