@@ -324,21 +324,20 @@ void pixelNotes(Output& out)
     Canvas e(7 * 4, 6 * 2);
     cairo_t* ce = e.cr();
     pixelated(ce);
+    // A piece: an outlined strip from y0, `fill` rows of colour; the tail closes one row lower.
+    auto piece = [ce](int x, int y0, int fill, bool tail, Rgb lane) {
+        cairo_rectangle(ce, x + 1, y0, 5, tail ? 5 : 6);
+        if (tail)
+            cairo_rectangle(ce, x + 2, y0 + 5, 3, 1);
+        setColor(ce, {0.08, 0.06, 0.12});
+        cairo_fill(ce);
+        cairo_rectangle(ce, x + 2, y0, 3, fill);
+        setColor(ce, lane);
+        cairo_fill(ce);
+    };
     for (int i = 0; i < 4; ++i) {
-        const Rgb lane = laneColor(i, Skin::Normal);
-        cairo_rectangle(ce, 7 * i + 1, 0, 5, 6);
-        setColor(ce, {0.08, 0.06, 0.12});
-        cairo_fill(ce);
-        cairo_rectangle(ce, 7 * i + 2, 0, 3, 6);
-        setColor(ce, lane);
-        cairo_fill(ce);
-        cairo_rectangle(ce, 7 * i + 1, 6, 5, 5);
-        cairo_rectangle(ce, 7 * i + 2, 11, 3, 1);
-        setColor(ce, {0.08, 0.06, 0.12});
-        cairo_fill(ce);
-        cairo_rectangle(ce, 7 * i + 2, 6, 3, 4);
-        setColor(ce, lane);
-        cairo_fill(ce);
+        piece(7 * i, 0, 6, false, laneColor(i, Skin::Normal));
+        piece(7 * i, 6, 4, true, laneColor(i, Skin::Normal));
     }
     writePng(out, "assets/week6/images/weeb/pixelUI/arrowEnds.png", e);
 }
