@@ -365,7 +365,7 @@ void pixelWord(Output& out, const std::string& rel, const std::string& text, con
 void pixelHud(Output& out)
 {
     for (const LangTexts& t : kTexts) {
-        for (const std::string dir : {std::string(t.lang) + "/", std::string()}) {
+        for (const std::string& dir : {std::string(t.lang) + "/", std::string()}) {
             if (dir.empty() && t.lang != std::string("en"))
                 continue;
             const std::string count = "assets/week6/images/language/" + dir + "weeb/pixelUI/";

@@ -104,7 +104,9 @@ TEST_F(FileSystemTest, PathInsideStaysInItsFolder)
                           Case{"away/x.ogg", false}, Case{"", false}, Case{".", false}, Case{"..", false}}) {
         const auto path = FileSystem::pathInside("songs/a", c.name);
         EXPECT_EQ(path.has_value(), c.inside) << c.name;
-        if (path) EXPECT_EQ(*path, std::string("songs/a/") + c.name);
+        if (path) {
+            EXPECT_EQ(*path, std::string("songs/a/") + c.name);
+        }
     }
 }
 
