@@ -230,7 +230,9 @@ void FlxSprite::draw()
     DrawQuad q;
     for (FlxCamera* cam : drawCameras()) {
         if (!cam || !cam->visible || !cam->exists) continue;
-        if (buildDrawQuad(cam, q)) FlxRenderer::drawQuad(q);
+        if (!buildDrawQuad(cam, q)) continue;
+        FlxRenderer::drawQuad(q);
+        if (quadDrawn) quadDrawn(*this, q);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,9 @@ public:
     virtual bool buildDrawQuad(FlxCamera* camera, DrawQuad& out) const;
     // The cameras draw() uses: its own list, else the default cameras.
     const std::vector<FlxCamera*>& drawCameras() const;
+    // When set, told of every quad draw() hands to the renderer (screen checks read where
+    // things land); unset in the game.
+    static inline std::function<void(const FlxSprite&, const DrawQuad&)> quadDrawn;
 
     static const ReflectTable& classTable();
     const ReflectTable& reflectTable() const override { return classTable(); }

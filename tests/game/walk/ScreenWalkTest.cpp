@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Alphabet.h"
+#include "app/Conductor.h"
+#include "app/KeyBinds.h"
+#include "app/Main.h"
+#include "app/ManifestResources.h"
+#include "app/Paths.h"
+#include "app/PlayerSettings.h"
+#include "app/VellocEngineData.h"
+#include "charts/Highscore.h"
+#include "charts/PlayStateChangeables.h"
+#include "charts/Replay.h"
+#include "charts/Song.h"
+#include "editor/ChartingState.h"
+#include "menus/Credits.h"
+#include "menus/Disclaimer.h"
+#include "menus/FreeplayState.h"
+#include "menus/LoadReplayState.h"
+#include "menus/MainMenuState.h"
+#include "menus/SetLanguage.h"
+#include "menus/StoryMenuState.h"
+#include "menus/TestMenu.h"
+#include "menus/TitleState.h"
+#include "options/GameplayCustomizeState.h"
+#include "options/KeyBindMenu.h"
+#include "options/OptionsMenu.h"
+#include "play/PlayState.h"
+#include "screens/GameOverSubstate.h"
+#include "screens/PauseSubState.h"
+#include "screens/ResultsScreen.h"
+#include "assets/Assets.h"
+#include "core/FlxG.h"
+#include "core/FlxSubState.h"
+#include "core/FlxTransitionableState.h"
+#include "core/HeadlessDriver.h"
+#include "graphics/BitmapData.h"
+#include "graphics/FlxCamera.h"
+#include "graphics/FlxGraphic.h"
+#include "graphics/FlxRenderer.h"
+#include "graphics/FlxText.h"
+#include "input/FlxKey.h"
+#include "save/FlxSave.h"
+#include "util/FileSystem.h"
+#include "util/Json.h"
+#include "ui/FlxUI.h"
+
+namespace {
+
+// Where one text's glyphs land on the game screen.
+struct DrawnText
+{
+    std::string screen;
+    std::string what;  // the text, or the bitmap-font line a glyph belongs to
+    double left, top, right, bottom;
+    bool menuLine = false;  // a glyph of a bitmap-font menu line (it glides with its slot)
+};
+
+// The ink of a rectangle of a bitmap: the box of the pixels that show (alpha above a trace).
+struct Ink
+{
+    bool any = false;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Ink inkOf(const BitmapData& bmp, int sx, int sy, int sw, int sh)
+{
+    Ink ink;
+    for (int y = std::max(sy, 0); y < std::min(sy + sh, bmp.height()); ++y)
+        for (int x = std::max(sx, 0); x < std::min(sx + sw, bmp.width()); ++x)
+            if ((bmp.getPixel32(x, y) >> 24) > 24) {
+                if (!ink.any) {
+                    ink = {true, x, y, x + 1, y + 1};
+                } else {
+                    ink.x0 = std::min(ink.x0, x);
+                    ink.y0 = std::min(ink.y0, y);
+                    ink.x1 = std::max(ink.x1, x + 1);
+                    ink.y1 = std::max(ink.y1, y + 1);
+                }
+            }
+    return ink;
+}
+
+// The text shown by the Alphabet holding `glyph`, found by walking the state's tree.
+const Alphabet* ownerOf(const FlxBasic* root, const FlxSprite* glyph)
+{
+    const Alphabet* found = nullptr;
+    std::function<void(const FlxBasic*)> walk = [&](const FlxBasic* b) {
+        if (!b || found) return;
+        if (auto* a = dynamic_cast<const Alphabet*>(b)) {
+            for (const FlxSprite* m : const_cast<Alphabet*>(a)->members())
+                if (m == glyph) found = a;
+        }
+        if (auto* sg = dynamic_cast<const FlxSpriteGroup*>(b)) {
+            for (const FlxSprite* m : const_cast<FlxSpriteGroup*>(sg)->members()) walk(m);
+        } else {
+            b->anyMember([&](const FlxBasic& m) {
+                walk(&m);
+                return false;
+            });
+        }
+        if (auto* st = dynamic_cast<const FlxState*>(b)) walk(st->subState);
+    };
+    walk(root);
+    return found;
+}
+
+class ScreenWalk
+{
+public:
+    explicit ScreenWalk(std::string language) : language(std::move(language))
+    {
+        out = std::filesystem::path(BW_CONTENT_DIR).parent_path() / "screens" / this->language;
+        std::filesystem::create_directories(out);
+    }
+
+    std::string language;
+    std::filesystem::path out;
+    std::vector<DrawnText> texts;  // of the last capture
+    std::vector<std::string> faults;
+    std::vector<std::string> shots;
+
+    // Records the texts drawn in the driver's next frame, checks them and writes the picture.
+    void capture(HeadlessDriver& driver, const std::string& screen, bool picture = true)
+    {
+        static auto last = std::chrono::steady_clock::now();
+        auto now = std::chrono::steady_clock::now();
+        std::cerr << "TIME " << screen << " " << std::chrono::duration<double>(now - last).count() << "\n";
+        last = now;
+        texts.clear();
+        std::map<const FlxSprite*, const Alphabet*> owners;
+        FlxState* root = driver.state();
+        FlxSprite::quadDrawn = [&](const FlxSprite& s, const DrawQuad& q) {
+            const bool isText = dynamic_cast<const FlxText*>(&s) != nullptr;
+            const bool isGlyph = dynamic_cast<const AlphaCharacter*>(&s) != nullptr;
+            if ((!isText && !isGlyph) || !q.graphic || !q.camera || q.alpha < 0.05) return;
+            const FlxCamera& cam = *q.camera;
+            if (cam.alpha < 0.05) return;
+            Ink ink = inkOf(*q.graphic->bitmap, int(q.srcX), int(q.srcY), int(std::ceil(q.srcWidth)),
+                            int(std::ceil(q.srcHeight)));
+            if (!ink.any) return;
+            double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+            for (auto [cx, cy] : {std::pair{ink.x0, ink.y0}, {ink.x1, ink.y0}, {ink.x0, ink.y1}, {ink.x1, ink.y1}}) {
+                FlxPoint p = q.transform.transformPoint(cx - q.srcX, cy - q.srcY);
+                p = cam.toGameScreen(p);
+                l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+            }
+            DrawnText d{screen, "", l, t, r, b};
+            if (isText) {
+                d.what = static_cast<const FlxText&>(s).text();
+            } else {
+                auto it = owners.find(&s);
+                const Alphabet* a = it != owners.end() ? it->second : (owners[&s] = ownerOf(root, &s));
+                d.what = a ? a->text : "?";
+                d.menuLine = a && a->isMenuItem;
+            }
+            texts.push_back(d);
+        };
+        driver.step(1);
+        FlxSprite::quadDrawn = nullptr;
+        check(screen);
+        if (picture) {
+            std::string file = screen;
+            std::replace(file.begin(), file.end(), ' ', '-');
+            const std::string path = (out / (file + ".png")).string();
+            if (driver.saveScreenshot(path)) shots.push_back(path);
+        }
+    }
+
+    // Texts of ours must lie wholly inside the view; a text wholly outside is not shown and
+    // counts as scrolled away. Returns the screen's faults.
+    void check(const std::string& screen)
+    {
+        const double W = 1280, H = 720, slack = 0.5;
+        for (const DrawnText& d : texts) {
+            const bool outside = d.right <= 0 || d.left >= W || d.bottom <= 0 || d.top >= H;
+            const bool inside = d.left >= -slack && d.top >= -slack && d.right <= W + slack && d.bottom <= H + slack;
+            if (outside || inside) continue;
+            if (exempt && exempt(d)) continue;
+            std::ostringstream msg;
+            msg << language << " / " << screen << ": \"" << d.what << "\" drawn at (" << d.left << ", " << d.top
+                << ") - (" << d.right << ", " << d.bottom << ")";
+            if (std::find(faults.begin(), faults.end(), msg.str()) == faults.end()) faults.push_back(msg.str());
+        }
+    }
+
+    // Texts a screen itself moves past the edge (see the table at the top of each walk).
+    std::function<bool(const DrawnText&)> exempt;
+
+    const DrawnText* find(const std::string& text) const
+    {
+        for (const DrawnText& d : texts)
+            if (d.what.find(text) != std::string::npos) return &d;
+        return nullptr;
+    }
+};
+
+// Lets a screen move for a while: four updates a drawn frame keep the walk quick.
+void settle(HeadlessDriver& d, double seconds)
+{
+    d.run(seconds, 1.0 / 30);
+}
+
+// The game over its generated content, in the saved language, with the screens linked as at
+// start-up, in a temporary working directory with a replay of one song.
+struct ScreenWalkTest : ::testing::TestWithParam<const char*>
+{
+    TempCwd cwd;
+    std::filesystem::path content = BW_CONTENT_DIR;
+
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(content / "manifest" / "shared.json"))
+            GTEST_SKIP() << "no generated content in " << content;
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ManifestResources::init(content.string() + "/");
+        ManifestResources::preload();
+        Paths::currentLevel.reset();
+        FlxSave::setDataDirectory((cwd.path() / "save").string());
+        FlxG::save.bind("tunewick", "quillfern");
+        FlxG::save.data.clear();
+        VellocEngineData::initSave();
+        const std::string language = GetParam();
+        const int index = language == "ENGLISH" ? 0 : language == "JAPANESE" ? 1 : 2;
+        FlxG::save.data.set("vessaLanguage", language);
+        FlxG::save.data.set("languageINT", index);
+        KeyBinds::keyCheck();
+        PlayerSettings::init();
+        PlayerSettings::player1->controls.loadKeyBinds();
+        Main::linkScreens();
+        TitleState::initialized = false;
+        MainMenuState::firstStart = true;
+        MainMenuState::finishedFunnyMove = false;
+        Main::watermarks = true;
+        Conductor::reset();
+        resetPlay();
+        std::filesystem::create_directories(Replay::folder);
+    }
+
+    void TearDown() override
+    {
+        FlxSprite::quadDrawn = nullptr;
+        resetPlay();
+        PlayerSettings::reset();
+        FlxTransitionableState::defaultTransIn.reset();
+        FlxTransitionableState::defaultTransOut.reset();
+        FlxG::save.close();
+        FlxSave::setDataDirectory("");
+        Assets::init();
+    }
+
+    static void resetPlay()
+    {
+        PlayState::SONG = Dynamic();
+        PlayState::isStoryMode = false;
+        PlayState::storyPlaylist.clear();
+        PlayState::storyDifficulty = 1;
+        PlayState::storyWeek = 0;
+        PlayState::loadRep = false;
+        PlayState::rep.reset();
+        PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = PlayState::misses = 0;
+        PlayStateChangeables::botPlay = false;
+        StoryMenuState::weekUnlocked = {true, true, true, true, true};
+        FreeplayState::curSelected = 0;
+        FreeplayState::curDifficulty = 1;
+    }
+
+    static std::unique_ptr<HeadlessDriver> open(FlxState* state, double seconds)
+    {
+        HeadlessDriver::Options o;
+        o.offscreenGL = true;
+        auto driver = std::make_unique<HeadlessDriver>(state, o);
+        settle(*driver, seconds);
+        return driver;
+    }
+};
+
+void press(HeadlessDriver& d, int key, double seconds = 0.3)
+{
+    d.pressKey(key);
+    settle(d, seconds);
+}
+
+TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
+{
+    {
+        HeadlessDriver probe(nullptr, [] { HeadlessDriver::Options o; o.offscreenGL = true; return o; }());
+        if (!probe.hasGL()) GTEST_SKIP() << "no offscreen GL here";
+    }
+    ScreenWalk walk(GetParam());
+
+    {  // the title: intro lines, then the logo
+        auto d = open(new TitleState, 3.2);
+        walk.capture(*d, "title-intro");
+        press(*d, FlxKey::ENTER, 0.5);
+        walk.capture(*d, "title");
+    }
+    {
+        auto d = open(new SetLanguage, 0.5);
+        walk.capture(*d, "language");
+    }
+    {
+        auto d = open(new Disclaimer, 0.5);
+        walk.capture(*d, "disclaimer");
+    }
+    {
+        auto d = open(new MainMenuState, 1.5);
+        walk.capture(*d, "main-menu");
+    }
+    {
+        auto d = open(new StoryMenuState, 1.0);
+        auto* story = dynamic_cast<StoryMenuState*>(d->state());
+        ASSERT_NE(story, nullptr);
+        const int weeks = int(StoryMenuState::weekData().size());
+        for (int w = 0; w < weeks; ++w) {
+            walk.capture(*d, "story-week" + std::to_string(w));
+            press(*d, FlxKey::DOWN, 0.6);
+        }
+    }
+    {
+        auto d = open(new FreeplayState, 1.0);
+        walk.capture(*d, "freeplay");
+        press(*d, FlxKey::UP, 0.6);  // the last song, with the longest name
+        walk.capture(*d, "freeplay-last");
+    }
+
+    {  // options: the categories, every page with every item's help line, the key binding
+        auto d = open(new OptionsMenu, 2.5);
+        auto* options = dynamic_cast<OptionsMenu*>(d->state());
+        ASSERT_NE(options, nullptr);
+        walk.capture(*d, "options");
+        const std::vector<std::string> pages = {"gameplay", "appearance", "misc", "saves"};
+        for (size_t page = 0; page < pages.size(); ++page) {
+            press(*d, FlxKey::ENTER, 0.6);
+            const int rows = options->grpControls->length();
+            for (int row = 0; row < rows; ++row) {
+                walk.capture(*d, "options-" + pages[page] + "-" + std::to_string(row), row == 0 || row == rows - 1);
+                press(*d, FlxKey::DOWN, 0.6);
+            }
+            press(*d, FlxKey::ESCAPE, 0.3);
+            for (size_t k = 0; k <= page; ++k) press(*d, FlxKey::DOWN, 0.1);
+        }
+        options->openSubState(new KeyBindMenu());
+        settle(*d, 1.0);
+        walk.capture(*d, "key-binding");
+    }
+    {
+        auto d = open(new GameplayCustomizeState, 1.5);
+        walk.capture(*d, "layout");
+    }
+    {  // the replay list, with one replay of a short name and one of the longest
+        for (const char* song : {"Solvenne", "Glassmere Stained Heart"}) {
+            Replay r(std::string("replay-") + song + "-time1700000000000.vellocReplay");
+            r.replay.set("songName", song);
+            r.replay.set("songDiff", 1);
+            FileSystem::writeText(Replay::folder + r.path, Json::stringify(r.replay));
+        }
+        auto d = open(new LoadReplayState, 1.5);
+        walk.capture(*d, "replays");
+        press(*d, FlxKey::DOWN, 0.6);
+        walk.capture(*d, "replays-long");
+    }
+
+    {  // the credits and every entry they show
+        auto d = open(new Credits, 1.6);
+        auto* credits = dynamic_cast<Credits*>(d->state());
+        ASSERT_NE(credits, nullptr);
+        walk.capture(*d, "credits");
+        credits->DevTeam();
+        settle(*d, 0.5);
+        walk.capture(*d, "credits-dev-team");
+        credits->SpecialThanks();
+        settle(*d, 0.5);
+        walk.capture(*d, "credits-thanks");
+        credits->FromPellory();
+        settle(*d, 0.5);
+        walk.capture(*d, "credits-message");
+        credits->Glorp();
+        settle(*d, 1.0);
+        walk.capture(*d, "credits-glorp");
+    }
+    {
+        auto d = open(new TestMenu, 0.5);
+        walk.capture(*d, "test-menu");
+    }
+
+    {  // the play screen in free play: the HUD through a few beats, the pause, the game over
+        PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
+        PlayState::storyWeek = 1;
+        auto d = open(new PlayState, 0.2);
+        auto* play = dynamic_cast<PlayState*>(d->state());
+        ASSERT_NE(play, nullptr);
+        settle(*d, 3.0);
+        walk.capture(*d, "play");
+        for (int i = 0; i < 24; ++i) {  // beat zooms
+            settle(*d, 0.1);
+            walk.capture(*d, "play-zoomed", false);
+        }
+        press(*d, FlxKey::ENTER, 1.0);
+        walk.capture(*d, "pause");
+        for (int i = 0; i < 3; ++i) press(*d, FlxKey::DOWN, 0.5);
+        walk.capture(*d, "pause-last");
+        press(*d, FlxKey::ESCAPE, 0.1);
+        press(*d, FlxKey::ENTER, 0.5);
+        press(*d, FlxKey::ENTER, 0.2);  // resume
+        settle(*d, 0.5);
+        play->openSubState(new ResultsScreen());
+        settle(*d, 1.5);
+        walk.capture(*d, "results");
+        play->closeSubState();
+        settle(*d, 0.2);
+        play->health = -1;
+        settle(*d, 2.5);
+        walk.capture(*d, "game-over");
+    }
+    {  // story mode: the dialogue before the first song of week 1
+        PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
+        PlayState::isStoryMode = true;
+        PlayState::storyPlaylist = {"Solvenne", "Drevik", "Quenfold"};
+        PlayState::storyWeek = 1;
+        auto d = open(new PlayState, 2.0);
+        walk.capture(*d, "dialogue");
+        press(*d, FlxKey::ENTER, 1.0);
+        walk.capture(*d, "dialogue-next");
+        resetPlay();
+    }
+    {  // the chart editor and its tabs
+        PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
+        auto d = open(new ChartingState, 0.5);
+        auto* editor = dynamic_cast<ChartingState*>(d->state());
+        ASSERT_NE(editor, nullptr);
+        for (const char* tab : {"Song", "Section", "Note", "Assets"}) {
+            editor->UI_box->selectTab(tab);
+            settle(*d, 0.2);
+            walk.capture(*d, std::string("editor-") + tab);
+        }
+        resetPlay();
+    }
+
+    for (const std::string& shot : walk.shots) std::cout << shot << "\n";
+    for (const std::string& f : walk.faults) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalkTest, ::testing::Values("ENGLISH", "JAPANESE", "SPANISH"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
