@@ -1,5 +1,7 @@
 #include "menus/Credits.h"
 
+#include "graphics/BitmapData.h"
+
 #include "app/Conductor.h"
 #include "app/Controls.h"
 #include "app/Paths.h"
@@ -82,9 +84,12 @@ const std::string Credits::halvickURL = "https://tips.example.org/halvick";
 Credits::Button::Button(double x, double y, const std::string& text, std::function<void()> onUp)
     : FlxSprite(x, y), onUp(std::move(onUp))
 {
-    makeGraphic(80, 20, 0xFFC0C0C0);
-    label = new FlxText(x - 1, y + 3, 80, text, 8);
-    label->setFormat("", 8, 0xFF333333, FlxTextAlign::CENTER);
+    // Dark letters on a light face with a dark rim, large enough to read at a glance; the
+    // widest label ("Special Thanks") fits the face.
+    makeGraphic(96, 24, 0xFF2A2A38, false, "credits-button");
+    pixels()->fillRect(2, 2, 92, 20, 0xFFF0F0F4);
+    label = new FlxText(x, y + 3, 96, text, 13);
+    label->setFormat("VCR OSD Mono", 13, 0xFF14141C, FlxTextAlign::CENTER);
 }
 
 Credits::Button::~Button()
@@ -95,7 +100,7 @@ Credits::Button::~Button()
 void Credits::Button::update(double elapsed)
 {
     FlxSprite::update(elapsed);
-    label->x = x - 1;
+    label->x = x;
     label->y = y + 3;
     label->update(elapsed);
     const bool over = FlxG::mouse.x >= x && FlxG::mouse.x < x + width && FlxG::mouse.y >= y && FlxG::mouse.y < y + height;

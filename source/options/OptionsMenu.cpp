@@ -231,6 +231,8 @@ void OptionsMenu::update(double elapsed)
         }
     }
 
+    // The help line of a long description runs as a ticker.
+    if (versionShit) ticker.update(*versionShit, elapsed);
     FlxG::save.flush();
 }
 

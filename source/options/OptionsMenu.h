@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/MusicBeatState.h"
+#include "app/TextTicker.h"
 #include "options/Options.h"
 #include "core/FlxGroup.h"
 
@@ -51,6 +52,7 @@ public:
     std::string barText();
 
 private:
+    TextTicker ticker{5, 1270};
     void addRow(int i, const std::string& text);
     void showCategories();
 };

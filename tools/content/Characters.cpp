@@ -644,6 +644,11 @@ void icon(Output& out, const std::string& id, Look look, Rgb bg)
         cairo_t* cr = c.cr();
         cairo_save(cr);
         cairo_translate(cr, face * 150, 0);
+        // The face keeps to the upper part of its box: the icons stand on the health bar, whose
+        // score line runs 48 px below the bar's middle, and they grow a fifth on every beat.
+        cairo_translate(cr, 75, 58);
+        cairo_scale(cr, 0.84, 0.84);
+        cairo_translate(cr, -75, -80);
         cairo_new_path(cr);
         cairo_arc(cr, 75, 80, 58, 0, 2 * M_PI);
         setColor(cr, bg, 0.9);

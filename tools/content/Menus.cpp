@@ -155,17 +155,23 @@ void title(Output& out)
 
 // --- bitmap font --------------------------------------------------------------------------
 
+// Bold glyphs are condensed: the menus set their rows one glyph after another at each glyph's
+// frame width, and the longest option label must fit the screen with its slot's indent.
 void glyphFrames(Atlas& a, const std::string& prefix, const std::string& ch, bool bold)
 {
     const double size = bold ? 64 : 52;
+    const double condense = bold ? 0.69 : 1.0;
     Canvas probe(8, 8);
     cairo_select_font_face(probe.cr(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(probe.cr(), size);
     cairo_text_extents_t ext;
     cairo_text_extents(probe.cr(), ch.empty() ? "n" : ch.c_str(), &ext);
-    const int pad = 8;
-    int w = int(std::ceil(std::max(ext.width, 20.0))) + 2 * pad;
-    int h = bold ? 76 : int(std::ceil(std::max(ext.height, 8.0))) + 2 * pad;
+    // The bold outline is 9 wide: half of it stands outside the letter.
+    const int pad = bold ? 6 : 8;
+    int w = int(std::ceil(std::max(ext.width * condense, 20.0))) + 2 * pad;
+    // Bold rows stand 156 apart and the lowest slot on screen starts 62 above the bottom edge:
+    // the letters (56 high with their outline) fill the frame from 4 px below its top.
+    int h = bold ? 64 : int(std::ceil(std::max(ext.height, 8.0))) + 2 * pad;
     for (int f = 0; f < 3; ++f) {
         Canvas c(w, h);
         cairo_t* cr = c.cr();
@@ -176,10 +182,16 @@ void glyphFrames(Atlas& a, const std::string& prefix, const std::string& ch, boo
             cairo_translate(cr, w / 2.0, h / 2.0);
             cairo_rotate(cr, (f - 1) * 0.035);
             cairo_translate(cr, -w / 2.0, -h / 2.0);
-            double x = pad - ext.x_bearing;
+            double x = pad - ext.x_bearing * condense;
             double y = bold ? h / 2.0 - (ext.y_bearing + ext.height / 2) : pad - ext.y_bearing;
-            cairo_move_to(cr, x, y);
+            // A letter taller than the capitals (Q, J) is squeezed to their height.
+            const double squeeze = bold ? std::min(1.0, 47.0 / std::max(ext.height, 1.0)) : 1.0;
+            if (bold) y = h / 2.0 - (ext.y_bearing + ext.height / 2) * squeeze;
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, condense, squeeze);
+            cairo_move_to(cr, 0, 0);
             cairo_text_path(cr, ch.c_str());
+            cairo_identity_matrix(cr);
             if (bold) {
                 cairo_set_line_width(cr, 9);
                 setColor(cr, {0.05, 0.04, 0.08});
