@@ -88,8 +88,8 @@ Credits::Button::Button(double x, double y, const std::string& text, std::functi
     // widest label ("Special Thanks") fits the face.
     makeGraphic(96, 24, 0xFF2A2A38, false, "credits-button");
     pixels()->fillRect(2, 2, 92, 20, 0xFFF0F0F4);
-    label = new FlxText(x, y + 3, 96, text, 13);
-    label->setFormat("VCR OSD Mono", 13, 0xFF14141C, FlxTextAlign::CENTER);
+    label = new FlxText(x, y + 4, 96, text, 12);
+    label->setFormat("VCR OSD Mono", 12, 0xFF14141C, FlxTextAlign::CENTER);
 }
 
 Credits::Button::~Button()
@@ -101,7 +101,7 @@ void Credits::Button::update(double elapsed)
 {
     FlxSprite::update(elapsed);
     label->x = x;
-    label->y = y + 3;
+    label->y = y + 4;
     label->update(elapsed);
     const bool over = FlxG::mouse.x >= x && FlxG::mouse.x < x + width && FlxG::mouse.y >= y && FlxG::mouse.y < y + height;
     if (over && FlxG::mouse.justReleased() && onUp) {

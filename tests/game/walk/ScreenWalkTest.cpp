@@ -66,7 +66,8 @@ struct DrawnText
     std::string screen;
     std::string what;  // the text, or the bitmap-font line a glyph belongs to
     double left, top, right, bottom;
-    bool menuLine = false;  // a glyph of a bitmap-font menu line (it glides with its slot)
+    bool menuLine = false;  // a bitmap-font menu line (it glides with its slot)
+    const FlxSprite* sprite = nullptr;  // the text, or the line's group
 };
 
 // The ink of a rectangle of a bitmap: the box of the pixels that show (alpha above a trace).
@@ -142,6 +143,7 @@ public:
         last = now;
         texts.clear();
         std::map<const FlxSprite*, const Alphabet*> owners;
+        std::map<const FlxSprite*, DrawnText> lines;
         FlxState* root = driver.state();
         FlxSprite::quadDrawn = [&](const FlxSprite& s, const DrawQuad& q) {
             const bool isText = dynamic_cast<const FlxText*>(&s) != nullptr;
@@ -158,19 +160,29 @@ public:
                 p = cam.toGameScreen(p);
                 l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
             }
-            DrawnText d{screen, "", l, t, r, b};
             if (isText) {
-                d.what = static_cast<const FlxText&>(s).text();
-            } else {
-                auto it = owners.find(&s);
-                const Alphabet* a = it != owners.end() ? it->second : (owners[&s] = ownerOf(root, &s));
-                d.what = a ? a->text : "?";
-                d.menuLine = a && a->isMenuItem;
+                texts.push_back({screen, static_cast<const FlxText&>(s).text(), l, t, r, b, false, &s});
+                return;
             }
-            texts.push_back(d);
+            // A bitmap-font line is checked whole: the box of all its glyphs.
+            auto it = owners.find(&s);
+            const Alphabet* a = it != owners.end() ? it->second : (owners[&s] = ownerOf(root, &s));
+            auto [line, fresh] = lines.try_emplace(a ? static_cast<const FlxSprite*>(a) : &s);
+            DrawnText& d = line->second;
+            if (fresh) {
+                d = {screen, a ? a->text : "?", l, t, r, b, a && a->isMenuItem, line->first};
+            } else {
+                d.left = std::min(d.left, l), d.top = std::min(d.top, t);
+                d.right = std::max(d.right, r), d.bottom = std::max(d.bottom, b);
+            }
         };
         driver.step(1);
         FlxSprite::quadDrawn = nullptr;
+        for (auto& [owner, line] : lines) texts.push_back(line);
+        if (const char* dump = std::getenv("WALK_DUMP"); dump && screen.find(dump) != std::string::npos)
+            for (const DrawnText& d : texts)
+                std::cerr << screen << " | " << d.what.substr(0, 40) << " | " << d.left << "," << d.top << " - " << d.right
+                          << "," << d.bottom << "\n";
         check(screen);
         if (picture) {
             std::string file = screen;
@@ -230,13 +242,7 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         ManifestResources::preload();
         Paths::currentLevel.reset();
         FlxSave::setDataDirectory((cwd.path() / "save").string());
-        FlxG::save.bind("tunewick", "quillfern");
-        FlxG::save.data.clear();
-        VellocEngineData::initSave();
-        const std::string language = GetParam();
-        const int index = language == "ENGLISH" ? 0 : language == "JAPANESE" ? 1 : 2;
-        FlxG::save.data.set("vessaLanguage", language);
-        FlxG::save.data.set("languageINT", index);
+        bindSave();
         KeyBinds::keyCheck();
         PlayerSettings::init();
         PlayerSettings::player1->controls.loadKeyBinds();
@@ -278,8 +284,23 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         FreeplayState::curDifficulty = 1;
     }
 
-    static std::unique_ptr<HeadlessDriver> open(FlxState* state, double seconds)
+    // The default settings in the language walked; every screen starts from them (a driver
+    // closes the slot when it goes).
+    void bindSave()
     {
+        FlxG::save.bind("tunewick", "quillfern");
+        FlxG::save.data.clear();
+        VellocEngineData::initSave();
+        const std::string language = GetParam();
+        FlxG::save.data.set("vessaLanguage", language);
+        FlxG::save.data.set("languageINT", language == "ENGLISH" ? 0 : language == "JAPANESE" ? 1 : 2);
+    }
+
+    template <class Screen>
+    std::unique_ptr<HeadlessDriver> open(double seconds)
+    {
+        bindSave();
+        auto* state = new Screen;
         HeadlessDriver::Options o;
         o.offscreenGL = true;
         auto driver = std::make_unique<HeadlessDriver>(state, o);
@@ -303,25 +324,25 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
     ScreenWalk walk(GetParam());
 
     {  // the title: intro lines, then the logo
-        auto d = open(new TitleState, 3.2);
+        auto d = open<TitleState>(3.2);
         walk.capture(*d, "title-intro");
         press(*d, FlxKey::ENTER, 0.5);
         walk.capture(*d, "title");
     }
     {
-        auto d = open(new SetLanguage, 0.5);
+        auto d = open<SetLanguage>(0.5);
         walk.capture(*d, "language");
     }
     {
-        auto d = open(new Disclaimer, 0.5);
+        auto d = open<Disclaimer>(0.5);
         walk.capture(*d, "disclaimer");
     }
     {
-        auto d = open(new MainMenuState, 1.5);
+        auto d = open<MainMenuState>(1.5);
         walk.capture(*d, "main-menu");
     }
     {
-        auto d = open(new StoryMenuState, 1.0);
+        auto d = open<StoryMenuState>(1.0);
         auto* story = dynamic_cast<StoryMenuState*>(d->state());
         ASSERT_NE(story, nullptr);
         const int weeks = int(StoryMenuState::weekData().size());
@@ -331,14 +352,14 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         }
     }
     {
-        auto d = open(new FreeplayState, 1.0);
+        auto d = open<FreeplayState>(1.0);
         walk.capture(*d, "freeplay");
         press(*d, FlxKey::UP, 0.6);  // the last song, with the longest name
         walk.capture(*d, "freeplay-last");
     }
 
     {  // options: the categories, every page with every item's help line, the key binding
-        auto d = open(new OptionsMenu, 2.5);
+        auto d = open<OptionsMenu>(2.5);
         auto* options = dynamic_cast<OptionsMenu*>(d->state());
         ASSERT_NE(options, nullptr);
         walk.capture(*d, "options");
@@ -358,7 +379,7 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         walk.capture(*d, "key-binding");
     }
     {
-        auto d = open(new GameplayCustomizeState, 1.5);
+        auto d = open<GameplayCustomizeState>(1.5);
         walk.capture(*d, "layout");
     }
     {  // the replay list, with one replay of a short name and one of the longest
@@ -368,14 +389,14 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
             r.replay.set("songDiff", 1);
             FileSystem::writeText(Replay::folder + r.path, Json::stringify(r.replay));
         }
-        auto d = open(new LoadReplayState, 1.5);
+        auto d = open<LoadReplayState>(1.5);
         walk.capture(*d, "replays");
         press(*d, FlxKey::DOWN, 0.6);
         walk.capture(*d, "replays-long");
     }
 
     {  // the credits and every entry they show
-        auto d = open(new Credits, 1.6);
+        auto d = open<Credits>(1.6);
         auto* credits = dynamic_cast<Credits*>(d->state());
         ASSERT_NE(credits, nullptr);
         walk.capture(*d, "credits");
@@ -393,14 +414,14 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         walk.capture(*d, "credits-glorp");
     }
     {
-        auto d = open(new TestMenu, 0.5);
+        auto d = open<TestMenu>(0.5);
         walk.capture(*d, "test-menu");
     }
 
     {  // the play screen in free play: the HUD through a few beats, the pause, the game over
         PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
         PlayState::storyWeek = 1;
-        auto d = open(new PlayState, 0.2);
+        auto d = open<PlayState>(0.2);
         auto* play = dynamic_cast<PlayState*>(d->state());
         ASSERT_NE(play, nullptr);
         settle(*d, 3.0);
@@ -431,7 +452,7 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         PlayState::isStoryMode = true;
         PlayState::storyPlaylist = {"Solvenne", "Drevik", "Quenfold"};
         PlayState::storyWeek = 1;
-        auto d = open(new PlayState, 2.0);
+        auto d = open<PlayState>(2.0);
         walk.capture(*d, "dialogue");
         press(*d, FlxKey::ENTER, 1.0);
         walk.capture(*d, "dialogue-next");
@@ -439,7 +460,7 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
     }
     {  // the chart editor and its tabs
         PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
-        auto d = open(new ChartingState, 0.5);
+        auto d = open<ChartingState>(0.5);
         auto* editor = dynamic_cast<ChartingState*>(d->state());
         ASSERT_NE(editor, nullptr);
         for (const char* tab : {"Song", "Section", "Note", "Assets"}) {
