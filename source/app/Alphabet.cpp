@@ -117,6 +117,7 @@ void Alphabet::addText()
 {
     splitWords = characters(_finalText);
     double xPos = 0;
+    std::vector<size_t> wordStarts;  // glyphs that follow a gap
     for (const std::string& c : splitWords) {
         if (c == " " || c == "-")
             lastWasSpace = true;
@@ -127,6 +128,7 @@ void Alphabet::addText()
         if (lastWasSpace) {
             xPos += 40;
             lastWasSpace = false;
+            wordStarts.push_back(listOAlphabets.size());
         }
         auto* letter = new AlphaCharacter(xPos, 0);
         listOAlphabets.push_back(letter);
@@ -136,6 +138,31 @@ void Alphabet::addText()
             letter->createLetter(c);
         add(letter);
         lastSprite = letter;
+    }
+    wrapLines(wordStarts);
+}
+
+void Alphabet::wrapLines(const std::vector<size_t>& wordStarts)
+{
+    // A line wider than the screen leaves room for (a menu slot indents its line by up to 130)
+    // goes on below, broken before a word; a single word longer than that stays whole.
+    const double room = widthOfWords - 140;
+    const size_t count = listOAlphabets.size();
+    size_t lineStart = 0;
+    while (lineStart < count) {
+        const double left = listOAlphabets[lineStart]->x;
+        auto rightOf = [&](size_t i) { return listOAlphabets[i]->x + listOAlphabets[i]->width - left; };
+        if (rightOf(count - 1) <= room) break;
+        size_t cut = 0;
+        for (size_t w : wordStarts)
+            if (w > lineStart && rightOf(w - 1) <= room) cut = w;
+        if (cut == 0) break;
+        const double back = listOAlphabets[cut]->x - left;
+        for (size_t i = cut; i < count; ++i) {
+            listOAlphabets[i]->x -= back;
+            listOAlphabets[i]->y += lineStep;
+        }
+        lineStart = cut;
     }
 }
 

@@ -61,6 +61,10 @@ public:
     void reType(const std::string& newText);
     void update(double elapsed) override;
 
+    // Below a line that did not fit, the next line of laid-out text stands this much lower.
+    static constexpr double lineStep = 62;
+
 private:
     std::shared_ptr<FlxTimer> typeTimer;
+    void wrapLines(const std::vector<size_t>& wordStarts);
 };

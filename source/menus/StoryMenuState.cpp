@@ -252,6 +252,30 @@ void StoryMenuState::update(double elapsed)
     MusicBeatState::update(elapsed);
 }
 
+uint32_t StoryMenuState::readableOnBlack(uint32_t argb)
+{
+    // Relative luminance of sRGB; a contrast of 4.5 to 1 against black needs 0.175.
+    auto luminance = [](uint32_t c) {
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        for (int k = 0; k < 3; ++k) {
+            const double v = double((c >> (16 - 8 * k)) & 0xFF) / 255.0;
+            sum += weights[k] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    uint32_t out = argb;
+    for (int step = 1; step <= 20 && luminance(out) < 0.175; ++step) {
+        const double t = step / 20.0;
+        out = argb & 0xFF000000u;
+        for (int shift : {16, 8, 0}) {
+            const double v = double((argb >> shift) & 0xFF);
+            out |= uint32_t(std::lround(v + (255 - v) * t)) << shift;
+        }
+    }
+    return out;
+}
+
 void StoryMenuState::changeWeek(int change)
 {
     const int count = static_cast<int>(weekData().size());
@@ -266,7 +290,7 @@ void StoryMenuState::changeWeek(int change)
         item->alpha = (item->targetY == 0 && isWeekOpen(curWeek)) ? 1 : 0.6;
     }
     const FlxColor target(weekColors[static_cast<size_t>(curWeek) % weekColors.size()]);
-    FlxTween::color(txtTracklist, 0.1, FlxColor(0xFF000000u | txtTracklist->color), target);
+    FlxTween::color(txtTracklist, 0.1, FlxColor(0xFF000000u | txtTracklist->color), FlxColor(readableOnBlack(target)));
     FlxTween::color(yellowBG, 0.1, FlxColor(0xFF000000u | yellowBG->color), target);
     FlxG::sound.play(Paths::sound("scrollMenu"));
     updateText();

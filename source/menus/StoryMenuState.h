@@ -45,6 +45,9 @@ public:
     FlxState* newInstance() const override { return new StoryMenuState; }
 
     void changeWeek(int change = 0);
+    // The track list wears its week's colour, lifted towards white when it is too dark to read
+    // on the black below the band.
+    static uint32_t readableOnBlack(uint32_t argb);
     void changeDifficulty(int change = 0);
     void updateText();
     void selectWeek();

@@ -160,7 +160,7 @@ void title(Output& out)
 void glyphFrames(Atlas& a, const std::string& prefix, const std::string& ch, bool bold)
 {
     const double size = bold ? 64 : 52;
-    const double condense = bold ? 0.69 : 1.0;
+    const double condense = bold ? 0.76 : 1.0;
     Canvas probe(8, 8);
     cairo_select_font_face(probe.cr(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(probe.cr(), size);
@@ -345,14 +345,42 @@ void storyMenuArt(Output& out, const std::string& folder)
     a.write(out, "assets/images/language/" + langDir(folder) + "campaign_menu_UI_assets");
 }
 
+// Where a frame stands on the story menu's band. The left sprite is built 170 wide (half of the
+// player's 340-wide frame) at (0, 100) with its origin at (170, 200); each character then gets
+// its table's frame offset and its width times the table's scale, so a frame `width` wide is
+// drawn at 170 * scale / width about that origin, always 170 * scale wide on the band.
+struct BandPlace
+{
+    int width, height;    // the canvas
+    double footX, footY;  // where the figure stands in it
+    double size;          // the figure's scale in it
+};
+
+BandPlace leftOfBand(double offsetY, double tableScale, int width,
+                     double figureScale = 0.68)
+{
+    // figureScale 0.68 draws a figure about 330 px tall, in the middle of its frame, its feet
+    // near the band's foot.
+    const double shown = 170 * tableScale / width;
+    const double bandFloor = 448;
+    BandPlace p;
+    p.width = width;
+    p.footX = width / 2.0;  // a flipped frame mirrors about its middle
+    p.footY = 200 + (bandFloor - (100 - offsetY) - 200) / shown;
+    p.height = int(std::ceil(p.footY + 14));
+    p.size = figureScale / shown;
+    return p;
+}
+
 void menuCharacters(Output& out)
 {
     Atlas a;
-    auto anim = [&](const std::string& prefix, const std::string& id, int frames, bool confirm) {
+    auto anim = [&](const std::string& prefix, const std::string& id, int frames, bool confirm,
+                    BandPlace place = {340, 400, 170, 380, 0.7}) {
         Look look = characterLook(id);
-        look.scale = 0.7;
+        look.scale = place.size;
         for (int i = 0; i < frames; ++i) {
-            Canvas c(340, 400);
+            Canvas c(place.width, place.height);
             Pose p;
             double t = std::sin(M_PI * (i / 2) / double((frames + 1) / 2));
             p.bob = 8 * t;
@@ -363,11 +391,12 @@ void menuCharacters(Output& out)
                 p.eyes = 1;
                 p.dy = -6 * (i % 2);
             }
+            const double fx = place.footX, fy = place.footY, k = place.size / 0.7;
             if (id == "vessaDuo") {
                 Look l1 = characterLook("vessa"), l2 = characterLook("vessa2");
-                l1.scale = l2.scale = 0.55;
-                drawFigure(c.cr(), l2, p, 230, 380);
-                drawFigure(c.cr(), l1, p, 110, 380);
+                l1.scale = l2.scale = 0.55 * k;
+                drawFigure(c.cr(), l2, p, fx + 60 * k, fy);
+                drawFigure(c.cr(), l1, p, fx - 60 * k, fy);
             } else if (id == "spooky") {
                 Look k1, k2;
                 k1.hairStyle = HairStyle::Pumpkin;
@@ -375,12 +404,12 @@ void menuCharacters(Output& out)
                 k1.shirt = hex(0x4A3A6A);
                 k2.hairStyle = HairStyle::Sheet;
                 k2.hair = k2.shirt = hex(0xF4F4FA);
-                k1.scale = k2.scale = 0.6;
+                k1.scale = k2.scale = 0.6 * k;
                 k1.facing = k2.facing = 1;
-                drawFigure(c.cr(), k2, p, 230, 380);
-                drawFigure(c.cr(), k1, p, 110, 380);
+                drawFigure(c.cr(), k2, p, fx + 60 * k, fy);
+                drawFigure(c.cr(), k1, p, fx - 60 * k, fy);
             } else {
-                drawFigure(c.cr(), look, p, 170, 380);
+                drawFigure(c.cr(), look, p, fx, fy);
             }
             requireInside(c, prefix);
             a.add(prefix + num4(i), c);
@@ -389,9 +418,10 @@ void menuCharacters(Output& out)
     anim("menu bf idle", "bf", 12, false);
     anim("menu bf confirm", "bf", 6, true);
     anim("menu gf dance", "gf", 12, false);
-    anim("menu dad idle", "dad", 12, false);
-    anim("menu spooky idle", "spooky", 12, false);
-    anim("menu sorrel idle", "sorrel", 12, false);
+    // The three week opponents of the left sprite (their table entries' y offset and scale).
+    anim("menu dad idle", "dad", 12, false, leftOfBand(130, 1.0, 220));
+    anim("menu spooky idle", "spooky", 12, false, leftOfBand(30, 1.0, 300, 0.5));
+    anim("menu sorrel idle", "sorrel", 12, false, leftOfBand(0, 1.0, 220));
     anim("menu monster idle", "monster", 12, false);
     anim("menu vessa duo idle", "vessaDuo", 12, false);
     anim("menu vessa knight idle", "vessaKnight", 12, false);
@@ -583,12 +613,22 @@ void bubbleShape(cairo_t* cr, double w, double h, double grow)
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, grow, grow);
     cairo_translate(cr, -w / 2, -h / 2);
-    roundedRect(cr, 40, 30, w - 80, h - 90, 60);
-    cairo_move_to(cr, 200, h - 62);
-    cairo_line_to(cr, 150, h - 8);
-    cairo_line_to(cr, 280, h - 62);
-    cairo_close_path(cr);
+    roundedRect(cr, 40, 70, w - 80, h - 90, 60);
+    // The tail rises from the top edge towards the speaker. The box is shown mirrored for the
+    // portraits at the left, so it stands right of the middle here, under where they stand.
+    auto tail = [&](double inset) {
+        cairo_move_to(cr, 925 + inset, 84);
+        cairo_line_to(cr, 1075 - inset * 0.7, 12 + inset * 1.4);
+        cairo_line_to(cr, 1035 - inset * 0.3, 84);
+        cairo_close_path(cr);
+    };
+    tail(0);
     fillOutline(cr, {1, 1, 1}, 9);
+    // The tail's mouth is open: white over the box's rim where the two meet.
+    cairo_new_path(cr);
+    tail(5);
+    setColor(cr, {1, 1, 1});
+    cairo_fill(cr);
 }
 
 void dialogueArt(Output& out)
@@ -614,10 +654,11 @@ void dialogueArt(Output& out)
         for (auto& [name, pose] : frames) {
             Canvas c(560, 560);
             cairo_t* cr = c.cr();
-            // Bust: shoulders and head, large.
-            roundedRect(cr, 130, 420, 300, 200, 90);
+            // Bust: head and shoulders in the upper half. The portraits stand with their top
+            // 70 to 260 px above the speech box and the box covers the rest of the frame.
+            roundedRect(cr, 150, 250, 260, 330, 90);
             fillOutline(cr, pose.tint > 0 ? mix(look.shirt, hex(0x6A5ACD), 0.4) : look.shirt, 8);
-            drawHead(cr, look, pose, 280, 270, 150);
+            drawHead(cr, look, pose, 280, 160, 100);
             a.add(name + "0000", c);
         }
         a.write(out, "assets/dialogue/images/portrait/" + id);

@@ -254,6 +254,8 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         Conductor::reset();
         resetPlay();
         std::filesystem::create_directories(Replay::folder);
+        // Dialogue backgrounds are read by their path from the game's folder.
+        std::filesystem::create_directory_symlink(content / "assets" / "dialogue", cwd.path() / "assets" / "dialogue");
     }
 
     void TearDown() override
