@@ -51,32 +51,43 @@ const std::vector<std::string> Credits::specialThanksES{
     "Nieve y Solano: Por los recursos y diálogos traducidos al español",
     "Lumen Stage: Por todo lo que celebramos aquí",
 };
+// Set line by line, each short enough for the field at size 28, two spaces in from the edge
+// and one line down, clear of the frame-rate counter in the corner.
 const std::string Credits::pelloryMessage =
-    "A message from Pellory, the artist of this week\n"
     "\n"
-    "   Thank you so much for playing! This week is one of our greatest passion projects.\n"
+    "  A message from Pellory, the artist of this week\n"
     "\n"
-    "   It began as a joke in the community: everyone else had a week, so why not Vessa as an opponent? "
-    "It grew from one illustration into an animation, then a character skin, and with the help of the "
-    "Brindlewave developers, into this mod.\n"
+    "     Thank you so much for playing! This week is one of our greatest\n"
+    "  passion projects.\n"
     "\n"
-    "   Thank you to my fellow makers, the coders, our musician and our logo maker, for two very special months.\n"
+    "     It began as a joke in the community: everyone else had a week, so\n"
+    "  why not Vessa as an opponent? It grew from one illustration into an\n"
+    "  animation, then a character skin, and with the help of the Brindlewave\n"
+    "  developers, into this mod.\n"
     "\n"
-    "   Please support Brindlewave: its developers have worked hard for a year and have so much planned. "
-    "I hope we made a little cult classic.";
+    "     Thank you to my fellow makers, the coders, our musician and our logo\n"
+    "  maker, for two very special months.\n"
+    "\n"
+    "     Please support Brindlewave: its developers have worked hard for a\n"
+    "  year and have so much planned. I hope we made a little cult classic.";
 const std::string Credits::pelloryMessageES =
-    "Un mensaje de Pellory, la artista de esta semana\n"
     "\n"
-    "   ¡Muchas gracias por jugar! Esta semana es uno de nuestros mayores proyectos de pasión.\n"
+    "  Un mensaje de Pellory, la artista de esta semana\n"
     "\n"
-    "   Empezó como una broma en la comunidad: todos los demás tenían una semana, ¿por qué no Vessa como rival? "
-    "Creció de una ilustración a una animación, luego a un aspecto de personaje y, con la ayuda de los "
-    "desarrolladores de Brindlewave, a este mod.\n"
+    "     ¡Muchas gracias por jugar! Esta semana es uno de nuestros mayores\n"
+    "  proyectos de pasión.\n"
     "\n"
-    "   Gracias a mis compañeros, los programadores, nuestro músico y quien hizo el logo, por dos meses muy especiales.\n"
+    "     Empezó como una broma en la comunidad: todos los demás tenían una\n"
+    "  semana, ¿por qué no Vessa como rival? Creció de una ilustración a una\n"
+    "  animación, luego a un aspecto de personaje y, con la ayuda de los\n"
+    "  desarrolladores de Brindlewave, a este mod.\n"
     "\n"
-    "   Por favor, apoyad a Brindlewave: sus desarrolladores han trabajado duro durante un año y tienen mucho "
-    "planeado. Espero que hayamos hecho un pequeño clásico de culto.";
+    "     Gracias a mis compañeros, los programadores, nuestro músico y quien\n"
+    "  hizo el logo, por dos meses muy especiales.\n"
+    "\n"
+    "     Por favor, apoyad a Brindlewave: sus desarrolladores han trabajado\n"
+    "  duro durante un año y tienen mucho planeado. Espero que hayamos hecho\n"
+    "  un pequeño clásico de culto.";
 const std::string Credits::brindlewaveURL = "https://mods.example.org/brindlewave";
 const std::string Credits::ostURL = "https://music.example.org/halvick";
 const std::string Credits::halvickURL = "https://tips.example.org/halvick";

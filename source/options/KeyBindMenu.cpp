@@ -80,7 +80,10 @@ void KeyBindMenu::create()
     FlxTween::tween(infoText, {{"alpha", 1}}, 1.4, {.ease = FlxEase::expoInOut});
     FlxTween::tween(blackBox, {{"alpha", 0.7}}, 1, {.ease = FlxEase::expoInOut});
 
-    if (OptionsMenu::instance) OptionsMenu::instance->acceptInput = false;
+    if (OptionsMenu::instance) {
+        OptionsMenu::instance->acceptInput = false;
+        OptionsMenu::instance->fadeRows(false, 1);
+    }
 
     textUpdate();
     FlxSubState::create();
@@ -188,7 +191,10 @@ void KeyBindMenu::quit()
 {
     state = "exiting";
     save();
-    if (OptionsMenu::instance) OptionsMenu::instance->acceptInput = true;
+    if (OptionsMenu::instance) {
+        OptionsMenu::instance->acceptInput = true;
+        OptionsMenu::instance->fadeRows(true, 1);
+    }
     FlxTween::tween(keyTextDisplay, {{"alpha", 0}}, 1, {.ease = FlxEase::expoInOut});
     FlxWeak<FlxSubState> self(this);
     FlxTween::tween(blackBox, {{"alpha", 0}}, 1.1,

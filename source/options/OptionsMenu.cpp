@@ -236,6 +236,12 @@ void OptionsMenu::update(double elapsed)
     FlxG::save.flush();
 }
 
+void OptionsMenu::fadeRows(bool shown, double seconds)
+{
+    for (Alphabet* row : grpControls->members)
+        if (row) FlxTween::tween(row, {{"alpha", shown ? (row->targetY == 0 ? 1 : 0.6) : 0}}, seconds);
+}
+
 void OptionsMenu::changeSelection(int change)
 {
     FlxG::sound.play(Paths::sound("scrollMenu"), 0.4);

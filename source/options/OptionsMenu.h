@@ -47,6 +47,9 @@ public:
     void create() override;
     void update(double elapsed) override;
     void changeSelection(int change = 0);
+    // Fades the rows out (behind the key-binding menu, so that its key list stands alone) or
+    // back to the alpha of their place in the list.
+    void fadeRows(bool shown, double seconds);
 
     // The bar text in the form that applies now.
     std::string barText();

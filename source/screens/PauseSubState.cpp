@@ -84,6 +84,15 @@ PauseSubState::PauseSubState(double, double)
     FlxTween::tween(levelDifficulty, {{"alpha", 1}, {"y", levelDifficulty->y + 5}}, 0.4,
                     {.ease = FlxEase::quartInOut, .startDelay = 0.5});
 
+    // A dark strip under the offset line: the song's score line runs at the same height
+    // behind the pause screen.
+    auto* strip = new FlxSprite(0, FlxG::height - 20);
+    strip->makeGraphic(FlxG::width, 20, 0xFF000000);
+    strip->alpha = 0;
+    strip->scrollFactor.set(0, 0);
+    add(strip);
+    FlxTween::tween(strip, {{"alpha", 0.85}}, 0.4, {.ease = FlxEase::quartInOut});
+
     grpMenuShit = new FlxTypedGroup<Alphabet>();
     add(grpMenuShit);
 

@@ -644,10 +644,11 @@ void icon(Output& out, const std::string& id, Look look, Rgb bg)
         cairo_t* cr = c.cr();
         cairo_save(cr);
         cairo_translate(cr, face * 150, 0);
-        // The face keeps to the upper part of its box: the icons stand on the health bar, whose
-        // score line runs 48 px below the bar's middle, and they grow a fifth on every beat.
-        cairo_translate(cr, 75, 58);
-        cairo_scale(cr, 0.84, 0.84);
+        // The face keeps to the upper part of its box: an icon's box hangs from 75 px above the
+        // health bar's middle, the score line runs 48 px below it, and on every beat the icon grows
+        // by a fifth from its top-left corner; so the face ends 100 px down its box.
+        cairo_translate(cr, 75, 54);
+        cairo_scale(cr, 0.78, 0.78);
         cairo_translate(cr, -75, -80);
         cairo_new_path(cr);
         cairo_arc(cr, 75, 80, 58, 0, 2 * M_PI);

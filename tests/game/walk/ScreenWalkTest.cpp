@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +38,7 @@
 #include "options/KeyBindMenu.h"
 #include "options/OptionsMenu.h"
 #include "play/PlayState.h"
+#include "stage/HealthIcon.h"
 #include "screens/GameOverSubstate.h"
 #include "screens/PauseSubState.h"
 #include "screens/ResultsScreen.h"
@@ -60,42 +60,65 @@
 
 namespace {
 
+// A box on the game screen.
+struct Box
+{
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    void add(double x, double y)
+    {
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+    void add(const Box& b)
+    {
+        add(b.left, b.top);
+        add(b.right, b.bottom);
+    }
+    bool overlaps(const Box& b) const { return left < b.right && b.left < right && top < b.bottom && b.top < bottom; }
+};
+
 // Where one text's glyphs land on the game screen.
 struct DrawnText
 {
-    std::string screen;
-    std::string what;  // the text, or the bitmap-font line a glyph belongs to
-    double left, top, right, bottom;
-    bool menuLine = false;  // a bitmap-font menu line (it glides with its slot)
+    std::string what;  // the text, or the bitmap-font line's
+    Box box;
     const FlxSprite* sprite = nullptr;  // the text, or the line's group
 };
 
-// The ink of a rectangle of a bitmap: the box of the pixels that show (alpha above a trace).
-struct Ink
+// The box of a rectangle's ink (pixels that show) in a bitmap; false when none shows.
+bool inkOf(const BitmapData& bmp, int sx, int sy, int sw, int sh, int& x0, int& y0, int& x1, int& y1)
 {
     bool any = false;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-Ink inkOf(const BitmapData& bmp, int sx, int sy, int sw, int sh)
-{
-    Ink ink;
     for (int y = std::max(sy, 0); y < std::min(sy + sh, bmp.height()); ++y)
         for (int x = std::max(sx, 0); x < std::min(sx + sw, bmp.width()); ++x)
             if ((bmp.getPixel32(x, y) >> 24) > 24) {
-                if (!ink.any) {
-                    ink = {true, x, y, x + 1, y + 1};
-                } else {
-                    ink.x0 = std::min(ink.x0, x);
-                    ink.y0 = std::min(ink.y0, y);
-                    ink.x1 = std::max(ink.x1, x + 1);
-                    ink.y1 = std::max(ink.y1, y + 1);
-                }
+                if (!any) x0 = x1 = x, y0 = y1 = y;
+                any = true;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
             }
-    return ink;
+    return any;
 }
 
-// The text shown by the Alphabet holding `glyph`, found by walking the state's tree.
+// Where a quad's ink lands on the game screen. A camera zoomed by the screen itself (the play
+// screen's beat zoom) is taken at its resting zoom: what is checked is the layout the zoom starts
+// from.
+bool screenInk(const DrawQuad& q, Box& out)
+{
+    int x0, y0, x1, y1;
+    if (!q.graphic || !q.camera ||
+        !inkOf(*q.graphic->bitmap, int(q.srcX), int(q.srcY), int(std::ceil(q.srcWidth)), int(std::ceil(q.srcHeight)),
+               x0, y0, x1, y1))
+        return false;
+    const FlxCamera& cam = *q.camera;
+    out = Box();
+    for (auto [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+        FlxPoint p = q.transform.transformPoint(cx - q.srcX, cy - q.srcY);
+        p = cam.zoom > 1 ? FlxPoint{p.x + cam.x, p.y + cam.y} : cam.toGameScreen(p);
+        out.add(p.x, p.y);
+    }
+    return true;
+}
+
+// The bitmap-font text holding `glyph`, found by walking the state's tree.
 const Alphabet* ownerOf(const FlxBasic* root, const FlxSprite* glyph)
 {
     const Alphabet* found = nullptr;
@@ -119,6 +142,8 @@ const Alphabet* ownerOf(const FlxBasic* root, const FlxSprite* glyph)
     return found;
 }
 
+// Walks screens in one language: each capture draws one frame, records where every text's
+// glyphs land (a bitmap-font line as one box), checks them and writes the picture.
 class ScreenWalk
 {
 public:
@@ -130,50 +155,34 @@ public:
 
     std::string language;
     std::filesystem::path out;
-    std::vector<DrawnText> texts;  // of the last capture
+    std::vector<DrawnText> texts;                  // of the last capture
+    std::map<const FlxSprite*, Box> watched;       // sprites whose ink the next capture records
     std::vector<std::string> faults;
-    std::vector<std::string> shots;
 
-    // Records the texts drawn in the driver's next frame, checks them and writes the picture.
     void capture(HeadlessDriver& driver, const std::string& screen, bool picture = true)
     {
-        static auto last = std::chrono::steady_clock::now();
-        auto now = std::chrono::steady_clock::now();
-        std::cerr << "TIME " << screen << " " << std::chrono::duration<double>(now - last).count() << "\n";
-        last = now;
         texts.clear();
+        for (auto& [sprite, box] : watched) box = Box();
         std::map<const FlxSprite*, const Alphabet*> owners;
         std::map<const FlxSprite*, DrawnText> lines;
         FlxState* root = driver.state();
         FlxSprite::quadDrawn = [&](const FlxSprite& s, const DrawQuad& q) {
+            if (q.alpha < 0.05 || !q.camera || q.camera->alpha < 0.05) return;
             const bool isText = dynamic_cast<const FlxText*>(&s) != nullptr;
             const bool isGlyph = dynamic_cast<const AlphaCharacter*>(&s) != nullptr;
-            if ((!isText && !isGlyph) || !q.graphic || !q.camera || q.alpha < 0.05) return;
-            const FlxCamera& cam = *q.camera;
-            if (cam.alpha < 0.05) return;
-            Ink ink = inkOf(*q.graphic->bitmap, int(q.srcX), int(q.srcY), int(std::ceil(q.srcWidth)),
-                            int(std::ceil(q.srcHeight)));
-            if (!ink.any) return;
-            double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
-            for (auto [cx, cy] : {std::pair{ink.x0, ink.y0}, {ink.x1, ink.y0}, {ink.x0, ink.y1}, {ink.x1, ink.y1}}) {
-                FlxPoint p = q.transform.transformPoint(cx - q.srcX, cy - q.srcY);
-                p = cam.toGameScreen(p);
-                l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
-            }
+            auto w = watched.find(&s);
+            if (!isText && !isGlyph && w == watched.end()) return;
+            Box box;
+            if (!screenInk(q, box)) return;
+            if (w != watched.end()) w->second.add(box);
             if (isText) {
-                texts.push_back({screen, static_cast<const FlxText&>(s).text(), l, t, r, b, false, &s});
-                return;
-            }
-            // A bitmap-font line is checked whole: the box of all its glyphs.
-            auto it = owners.find(&s);
-            const Alphabet* a = it != owners.end() ? it->second : (owners[&s] = ownerOf(root, &s));
-            auto [line, fresh] = lines.try_emplace(a ? static_cast<const FlxSprite*>(a) : &s);
-            DrawnText& d = line->second;
-            if (fresh) {
-                d = {screen, a ? a->text : "?", l, t, r, b, a && a->isMenuItem, line->first};
-            } else {
-                d.left = std::min(d.left, l), d.top = std::min(d.top, t);
-                d.right = std::max(d.right, r), d.bottom = std::max(d.bottom, b);
+                texts.push_back({static_cast<const FlxText&>(s).text(), box, &s});
+            } else if (isGlyph) {
+                auto it = owners.find(&s);
+                const Alphabet* a = it != owners.end() ? it->second : (owners[&s] = ownerOf(root, &s));
+                const FlxSprite* key = a ? static_cast<const FlxSprite*>(a) : &s;
+                auto [line, fresh] = lines.try_emplace(key, DrawnText{a ? a->text : "?", box, key});
+                if (!fresh) line->second.box.add(box);
             }
         };
         driver.step(1);
@@ -181,36 +190,48 @@ public:
         for (auto& [owner, line] : lines) texts.push_back(line);
         if (const char* dump = std::getenv("WALK_DUMP"); dump && screen.find(dump) != std::string::npos)
             for (const DrawnText& d : texts)
-                std::cerr << screen << " | " << d.what.substr(0, 40) << " | " << d.left << "," << d.top << " - " << d.right
-                          << "," << d.bottom << "\n";
+                std::cerr << screen << " | " << d.what.substr(0, 40) << " | " << d.box.left << "," << d.box.top << " - "
+                          << d.box.right << "," << d.box.bottom << "\n";
         check(screen);
         if (picture) {
-            std::string file = screen;
-            std::replace(file.begin(), file.end(), ' ', '-');
-            const std::string path = (out / (file + ".png")).string();
-            if (driver.saveScreenshot(path)) shots.push_back(path);
+            const std::string path = (out / (screen + ".png")).string();
+            if (!driver.saveScreenshot(path)) fault(screen, "no picture written to " + path);
         }
     }
 
-    // Texts of ours must lie wholly inside the view; a text wholly outside is not shown and
-    // counts as scrolled away. Returns the screen's faults.
+    void fault(const std::string& screen, const std::string& what)
+    {
+        const std::string msg = language + " / " + screen + ": " + what;
+        if (std::find(faults.begin(), faults.end(), msg) == faults.end()) faults.push_back(msg);
+    }
+
+    // Every text must lie wholly inside the view, but for those the screens themselves move
+    // past the edge (exempt). A text wholly outside is not shown: scrolled away or not yet in.
     void check(const std::string& screen)
     {
         const double W = 1280, H = 720, slack = 0.5;
         for (const DrawnText& d : texts) {
-            const bool outside = d.right <= 0 || d.left >= W || d.bottom <= 0 || d.top >= H;
-            const bool inside = d.left >= -slack && d.top >= -slack && d.right <= W + slack && d.bottom <= H + slack;
-            if (outside || inside) continue;
-            if (exempt && exempt(d)) continue;
+            const Box& b = d.box;
+            const bool outside = b.right <= 0 || b.left >= W || b.bottom <= 0 || b.top >= H;
+            const bool inside = b.left >= -slack && b.top >= -slack && b.right <= W + slack && b.bottom <= H + slack;
+            if (outside || inside || exempt(screen, d)) continue;
             std::ostringstream msg;
-            msg << language << " / " << screen << ": \"" << d.what << "\" drawn at (" << d.left << ", " << d.top
-                << ") - (" << d.right << ", " << d.bottom << ")";
-            if (std::find(faults.begin(), faults.end(), msg.str()) == faults.end()) faults.push_back(msg.str());
+            msg << "\"" << d.what << "\" drawn at (" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom
+                << ")";
+            fault(screen, msg.str());
         }
     }
 
-    // Texts a screen itself moves past the edge (see the table at the top of each walk).
-    std::function<bool(const DrawnText&)> exempt;
+    // The texts that the screens' own layout puts past the edge.
+    static bool exempt(const std::string& screen, const DrawnText& d)
+    {
+        // The layout screen's help has three lines and slides to 18 px above the bottom edge:
+        // its first line shows, the other two stand below the screen.
+        if (screen == "layout" && d.what.starts_with("Click and drag") && d.box.top >= 0 && d.box.top < 720) return true;
+        // The options help line runs as a ticker when it is longer than the screen is wide.
+        if (d.sprite == OptionsMenu::versionShit && d.box.top >= 0 && d.box.bottom <= 720.5) return true;
+        return false;
+    }
 
     const DrawnText* find(const std::string& text) const
     {
@@ -379,6 +400,9 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         options->openSubState(new KeyBindMenu());
         settle(*d, 1.0);
         walk.capture(*d, "key-binding");
+        // Nothing of the options screen's rows shows through behind the key list.
+        for (const DrawnText& t : walk.texts)
+            EXPECT_FALSE(dynamic_cast<const Alphabet*>(t.sprite)) << "\"" << t.what << "\" behind the key list";
     }
     {
         auto d = open<GameplayCustomizeState>(1.5);
@@ -411,6 +435,11 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         credits->FromPellory();
         settle(*d, 0.5);
         walk.capture(*d, "credits-message");
+        // The frame-rate counter, when shown, covers the top-left corner (about 20 px high).
+        const DrawnText* message = walk.find("Pellory, ");
+        ASSERT_NE(message, nullptr);
+        EXPECT_GT(message->box.top, 24) << "the message's heading runs under the frame-rate counter";
+        EXPECT_GT(message->box.left, 16) << "the message stands flush against the left edge";
         credits->Glorp();
         settle(*d, 1.0);
         walk.capture(*d, "credits-glorp");
@@ -427,19 +456,27 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         auto* play = dynamic_cast<PlayState*>(d->state());
         ASSERT_NE(play, nullptr);
         settle(*d, 3.0);
-        walk.capture(*d, "play");
-        for (int i = 0; i < 24; ++i) {  // beat zooms
+        // The health icons bounce on the bar; the score line below it must stay clear of them,
+        // at rest and through the beat zooms (which start with the opponent's first note).
+        walk.watched = {{play->iconP1, {}}, {play->iconP2, {}}};
+        play->camZooming = true;
+        for (int i = 0; i < 24; ++i) {
+            walk.capture(*d, i == 0 ? "play" : "play-beats", i == 0);
+            const DrawnText* score = walk.find("Score:");
+            ASSERT_NE(score, nullptr);
+            for (auto& [icon, box] : walk.watched)
+                EXPECT_FALSE(box.overlaps(score->box)) << GetParam() << ": a health icon reaches down to " << box.bottom
+                                                       << ", over the score line from " << score->box.top;
             settle(*d, 0.1);
-            walk.capture(*d, "play-zoomed", false);
         }
+        walk.watched.clear();
         press(*d, FlxKey::ENTER, 1.0);
         walk.capture(*d, "pause");
-        for (int i = 0; i < 3; ++i) press(*d, FlxKey::DOWN, 0.5);
+        for (int i = 0; i < 2; ++i) press(*d, FlxKey::S, 0.5);  // the lane keys move the pause menu
         walk.capture(*d, "pause-last");
-        press(*d, FlxKey::ESCAPE, 0.1);
-        press(*d, FlxKey::ENTER, 0.5);
-        press(*d, FlxKey::ENTER, 0.2);  // resume
-        settle(*d, 0.5);
+        for (int i = 0; i < 2; ++i) press(*d, FlxKey::W, 0.3);
+        press(*d, FlxKey::ENTER, 0.5);  // resume
+        ASSERT_EQ(d->state(), play);
         play->openSubState(new ResultsScreen());
         settle(*d, 1.5);
         walk.capture(*d, "results");
@@ -473,7 +510,6 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         resetPlay();
     }
 
-    for (const std::string& shot : walk.shots) std::cout << shot << "\n";
     for (const std::string& f : walk.faults) ADD_FAILURE() << f;
 }
 
