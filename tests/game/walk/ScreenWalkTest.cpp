@@ -80,7 +80,7 @@ struct Box
 struct DrawnText
 {
     std::string what;  // the text, or the bitmap-font line's
-    Box box;
+    Box box;  // at the cameras' resting zoom
     const FlxSprite* sprite = nullptr;  // the text, or the line's group
 };
 
@@ -98,9 +98,9 @@ bool inkOf(const BitmapData& bmp, int sx, int sy, int sw, int sh, int& x0, int& 
     return any;
 }
 
-// Where a quad's ink lands on the game screen. A camera zoomed by the screen itself (the play
-// screen's beat zoom) is taken at its resting zoom: what is checked is the layout the zoom starts
-// from.
+// Where a quad's ink lands on the game screen. A camera zoomed past 1 by the screen itself (the
+// play screen's beat zoom, up to 1.09 about the middle) is taken at its resting zoom: what is
+// checked is the layout the zoom starts from.
 bool screenInk(const DrawQuad& q, Box& out)
 {
     int x0, y0, x1, y1;
@@ -241,11 +241,15 @@ public:
     }
 };
 
-// Lets a screen move for a while: four updates a drawn frame keep the walk quick.
-void settle(HeadlessDriver& d, double seconds)
+// Lets a screen move for a while. Drawing costs the most (the offscreen GL renders on the CPU):
+// ten updates a drawn frame keep the walk quick. A song needs frames shorter than the 20 ms its
+// clock may drift from the music's before it is set back.
+void settle(HeadlessDriver& d, double seconds, double frame = 1.0 / 12)
 {
-    d.run(seconds, 1.0 / 30);
+    d.run(seconds, frame);
 }
+
+constexpr double songFrame = 1.0 / 60;
 
 // The game over its generated content, in the saved language, with the screens linked as at
 // start-up, in a temporary working directory with a replay of one song.
@@ -282,6 +286,7 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
     void TearDown() override
     {
         FlxSprite::quadDrawn = nullptr;
+        driver.reset();
         resetPlay();
         PlayerSettings::reset();
         FlxTransitionableState::defaultTransIn.reset();
@@ -307,8 +312,7 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         FreeplayState::curDifficulty = 1;
     }
 
-    // The default settings in the language walked; every screen starts from them (a driver
-    // closes the slot when it goes).
+    // The default settings in the language walked; every screen starts from them.
     void bindSave()
     {
         FlxG::save.bind("tunewick", "quillfern");
@@ -319,32 +323,36 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         FlxG::save.data.set("languageINT", language == "ENGLISH" ? 0 : language == "JAPANESE" ? 1 : 2);
     }
 
+    // One driver for the walk: a real offscreen window, made once.
+    std::unique_ptr<HeadlessDriver> driver;
+
+    // Switches to a new screen of that kind, from the default settings, and lets it run.
     template <class Screen>
-    std::unique_ptr<HeadlessDriver> open(double seconds)
+    HeadlessDriver* open(double seconds, double frame = 1.0 / 12)
     {
+        if (!driver) {
+            HeadlessDriver::Options o;
+            o.offscreenGL = true;
+            driver = std::make_unique<HeadlessDriver>(new FlxState, o);
+            driver->step(1);
+        }
         bindSave();
-        auto* state = new Screen;
-        HeadlessDriver::Options o;
-        o.offscreenGL = true;
-        auto driver = std::make_unique<HeadlessDriver>(state, o);
-        settle(*driver, seconds);
-        return driver;
+        FlxG::switchState(new Screen);
+        settle(*driver, seconds, frame);
+        return driver.get();
     }
 };
 
-void press(HeadlessDriver& d, int key, double seconds = 0.3)
+void press(HeadlessDriver& d, int key, double seconds = 0.3, double frame = 1.0 / 12)
 {
     d.pressKey(key);
-    settle(d, seconds);
+    settle(d, seconds, frame);
 }
 
 TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
 {
-    {
-        HeadlessDriver probe(nullptr, [] { HeadlessDriver::Options o; o.offscreenGL = true; return o; }());
-        if (!probe.hasGL()) GTEST_SKIP() << "no offscreen GL here";
-    }
     ScreenWalk walk(GetParam());
+    if (!open<FlxState>(0)->hasGL()) GTEST_SKIP() << "no offscreen GL here";
 
     {  // the title: intro lines, then the logo
         auto d = open<TitleState>(3.2);
@@ -392,7 +400,7 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
             const int rows = options->grpControls->length();
             for (int row = 0; row < rows; ++row) {
                 walk.capture(*d, "options-" + pages[page] + "-" + std::to_string(row), row == 0 || row == rows - 1);
-                press(*d, FlxKey::DOWN, 0.6);
+                press(*d, FlxKey::DOWN, 0.2);
             }
             press(*d, FlxKey::ESCAPE, 0.3);
             for (size_t k = 0; k <= page; ++k) press(*d, FlxKey::DOWN, 0.1);
@@ -452,10 +460,10 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
     {  // the play screen in free play: the HUD through a few beats, the pause, the game over
         PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
         PlayState::storyWeek = 1;
-        auto d = open<PlayState>(0.2);
+        auto d = open<PlayState>(0.2, songFrame);
         auto* play = dynamic_cast<PlayState*>(d->state());
         ASSERT_NE(play, nullptr);
-        settle(*d, 3.0);
+        settle(*d, 3.0, songFrame);
         // The health icons bounce on the bar; the score line below it must stay clear of them,
         // at rest and through the beat zooms (which start with the opponent's first note).
         walk.watched = {{play->iconP1, {}}, {play->iconP2, {}}};
@@ -467,7 +475,7 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
             for (auto& [icon, box] : walk.watched)
                 EXPECT_FALSE(box.overlaps(score->box)) << GetParam() << ": a health icon reaches down to " << box.bottom
                                                        << ", over the score line from " << score->box.top;
-            settle(*d, 0.1);
+            settle(*d, 0.1, songFrame);
         }
         walk.watched.clear();
         press(*d, FlxKey::ENTER, 1.0);
@@ -475,15 +483,15 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         for (int i = 0; i < 2; ++i) press(*d, FlxKey::S, 0.5);  // the lane keys move the pause menu
         walk.capture(*d, "pause-last");
         for (int i = 0; i < 2; ++i) press(*d, FlxKey::W, 0.3);
-        press(*d, FlxKey::ENTER, 0.5);  // resume
+        press(*d, FlxKey::ENTER, 0.5, songFrame);  // resume
         ASSERT_EQ(d->state(), play);
         play->openSubState(new ResultsScreen());
-        settle(*d, 1.5);
+        settle(*d, 1.5, songFrame);
         walk.capture(*d, "results");
         play->closeSubState();
-        settle(*d, 0.2);
+        settle(*d, 0.2, songFrame);
         play->health = -1;
-        settle(*d, 2.5);
+        settle(*d, 2.5, songFrame);
         walk.capture(*d, "game-over");
     }
     {  // story mode: the dialogue before the first song of week 1
@@ -491,7 +499,7 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         PlayState::isStoryMode = true;
         PlayState::storyPlaylist = {"Solvenne", "Drevik", "Quenfold"};
         PlayState::storyWeek = 1;
-        auto d = open<PlayState>(2.0);
+        auto d = open<PlayState>(2.0, songFrame);
         walk.capture(*d, "dialogue");
         press(*d, FlxKey::ENTER, 1.0);
         walk.capture(*d, "dialogue-next");
