@@ -18,6 +18,23 @@ int advanceOf(int fontId, int size, char32_t c)
     const FontEngine::Glyph* g = FontEngine::glyph(fontId, size, c);
     return g ? g->advance : 0;
 }
+
+// Japanese kana and kanji, CJK punctuation and full-width forms.
+bool isCjk(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// A line may break between two characters when either is CJK, except before closing
+// punctuation, small kana and the long-vowel mark, which stay with what they follow.
+bool breaksBefore(char32_t prev, char32_t c)
+{
+    static const std::u32string noBreakBefore = U"、。，．・：；？！ー）」』】〉》〕ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…";
+    if (!isCjk(prev) && !isCjk(c)) return false;
+    if (c == U' ' || prev == U' ') return false;
+    return noBreakBefore.find(c) == std::u32string::npos;
+}
+
 }  // namespace
 
 FlxText::FlxText(double px, double py, double fieldWidth, const std::string& text, int size, bool)
@@ -111,22 +128,29 @@ void FlxText::layout(const std::u32string& text, int fontId, int size, int wrapW
             for (char32_t c : para) l.width += advanceOf(fontId, size, c);
             out.push_back(std::move(l));
         } else {
-            // Greedy wrap: break after the last space that fits; a word wider than the field
-            // breaks where it overflows. Spaces at a break are dropped from the width.
+            // Greedy wrap: break at the last space that fits, or before the last Japanese or
+            // Chinese character that fits (those lines have no spaces); a word wider than the
+            // field breaks where it overflows. Spaces at a break are dropped from the width.
             size_t i = 0;
             do {
                 Line l;
                 int w = 0;
-                size_t lastSpace = std::u32string::npos;
-                int widthAtSpace = 0;
+                size_t breakAt = std::u32string::npos;
+                bool breakIsSpace = false;
+                int widthAtBreak = 0;
                 size_t j = i;
                 for (; j < para.size(); ++j) {
                     int a = advanceOf(fontId, size, para[j]);
                     if (para[j] == U' ') {
-                        lastSpace = j;
-                        widthAtSpace = w;
+                        breakAt = j;
+                        breakIsSpace = true;
+                        widthAtBreak = w;
                     } else if (w + a > wrapWidth && j > i) {
                         break;
+                    } else if (j > i && breaksBefore(para[j - 1], para[j])) {
+                        breakAt = j;
+                        breakIsSpace = false;
+                        widthAtBreak = w;
                     }
                     w += a;
                 }
@@ -135,10 +159,10 @@ void FlxText::layout(const std::u32string& text, int fontId, int size, int wrapW
                     l.chars = para.substr(i);
                     l.width = w;
                     next = para.size();
-                } else if (lastSpace != std::u32string::npos) {
-                    l.chars = para.substr(i, lastSpace - i);
-                    l.width = widthAtSpace;
-                    next = lastSpace + 1;
+                } else if (breakAt != std::u32string::npos) {
+                    l.chars = para.substr(i, breakAt - i);
+                    l.width = widthAtBreak;
+                    next = breakIsSpace ? breakAt + 1 : breakAt;
                 } else {
                     l.chars = para.substr(i, j - i);
                     l.width = w;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/BitmapData.h"
 #include "graphics/FlxGraphic.h"
 #include "graphics/FlxText.h"
@@ -64,6 +66,24 @@ TEST(FlxTextMeasure, WrapsAtFieldWidth)
     wrapped.setWordWrap(false);
     EXPECT_EQ(wrapped.numLines(), 1);
     EXPECT_DOUBLE_EQ(wrapped.width, 120);
+}
+
+TEST(FlxTextMeasure, JapaneseWrapsBetweenCharactersNotOnlyAtSpaces)
+{
+    // A short Latin word and a space, then a run of kanji without any: the first line goes on
+    // into the run up to the field's edge instead of ending at the space.
+    std::string text = "ab ";
+    for (int i = 0; i < 30; ++i) text += "\xE6\x9C\xAC";  // 本
+    FlxText wrapped(0, 0, 200, text, 16);
+    wrapped.regenerate();
+    const BitmapData& px = *wrapped.graphic()->bitmap;
+    const int firstLineBottom = 2 + int(wrapped.textHeight() / wrapped.numLines());
+    int right = 0;
+    for (int y = 0; y < firstLineBottom; ++y)
+        for (int x = 0; x < px.width(); ++x)
+            if (px.getPixel32(x, y) >> 24) right = std::max(right, x);
+    EXPECT_GT(right, 150) << "the first line ends at the space";
+    EXPECT_LE(wrapped.textWidth(), 196);
 }
 
 TEST(FlxTextDraw, PixelsHaveTextAndOutlineColoursAndRedrawOnlyOnChange)
