@@ -17,6 +17,7 @@
 #include "assets/AssetManifest.h"
 #include "audio/SoundData.h"
 #include "graphics/FlxFrames.h"
+#include "graphics/FontEngine.h"
 #include "graphics/FlxSprite.h"
 #include "util/Json.h"
 
@@ -409,6 +410,30 @@ TEST(Content, PicturesTheScreensLoadExist)
         files.push_back(std::string("fonts/") + f);
     for (const std::string& f : files)
         EXPECT_TRUE(fs::exists(kRoot / "assets" / f)) << f;
+}
+
+// The screens set a size-16 line 18 px above the bottom edge and two of them in 34 px: the
+// shipped fonts keep a line within one em and every glyph's ink inside its line box (the 2 px
+// gutter above included), and the HUD font's advance lets a 128-character help line fit.
+TEST(Content, FontsKeepTheLineBoxTheScreensLayOut)
+{
+    REQUIRE_CONTENT();
+    for (const char* file : {"vcr.ttf", "rhp.ttf", "kgu-o.ttf", "pixel.otf"}) {
+        SCOPED_TRACE(file);
+        const int font = FontEngine::resolve((kRoot / "assets/fonts" / file).string());
+        const FontEngine::LineMetrics m = FontEngine::lineMetrics(font, 16);
+        EXPECT_LE(m.height(), 16);
+        // Capitals with accents, descenders, brackets and kana.
+        for (char32_t c : std::u32string(U"ÁÉÑQgjpy|()[]_\u3042\u30AB\u672C")) {
+            const FontEngine::Glyph* g = FontEngine::glyph(font, 16, c);
+            ASSERT_NE(g, nullptr);
+            if (g->height == 0) continue;
+            EXPECT_LE(g->top, m.ascent + 2) << "U+" << std::hex << uint32_t(c);
+            EXPECT_LE(g->height - g->top, m.descent) << "U+" << std::hex << uint32_t(c);
+        }
+    }
+    const int hud = FontEngine::resolve((kRoot / "assets/fonts/vcr.ttf").string());
+    EXPECT_LE(FontEngine::glyph(hud, 16, U'x')->advance * 128 + 10, 1280);
 }
 
 TEST(Content, SoundsAndMusicTheScreensPlayExist)

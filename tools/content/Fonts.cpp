@@ -104,11 +104,11 @@ void fonts(Output& out)
         // HUD and menus: ASCII and Latin-1. Caps 0.63 em, descenders 0.2 em, advance 0.52 em.
         {"vcr.ttf", "dejavu/DejaVuSansMono-Bold.ttf", {0.86, 0.74, 0.22}},
         // Japanese and Spanish texts.
-        {"rhp.ttf", "vlgothic/VL-Gothic-Regular.ttf", {0.9, 0.8, 0.2}},
+        {"rhp.ttf", "vlgothic/VL-Gothic-Regular.ttf", {0.9, 0.75, 0.25}},
         // Language prompts, arrows and brackets.
-        {"kgu-o.ttf", "vlgothic/VL-PGothic-Regular.ttf", {0.9, 0.8, 0.2}},
+        {"kgu-o.ttf", "vlgothic/VL-PGothic-Regular.ttf", {0.9, 0.75, 0.25}},
         // English dialogue.
-        {"pixel.otf", "dejavu/DejaVuSans-Bold.ttf", {0.9, 0.8, 0.22}},
+        {"pixel.otf", "dejavu/DejaVuSans-Bold.ttf", {0.9, 0.75, 0.25}},
     };
     for (const File& f : files)
         out.write(std::string("assets/fonts/") + f.name, adjustMetrics(readFile(base + f.source), f.metrics));

@@ -168,7 +168,8 @@ void glyphFrames(Atlas& a, const std::string& prefix, const std::string& ch, boo
     cairo_text_extents(probe.cr(), ch.empty() ? "n" : ch.c_str(), &ext);
     // The bold outline is 9 wide: half of it stands outside the letter.
     const int pad = bold ? 6 : 8;
-    int w = int(std::ceil(std::max(ext.width * condense, 20.0))) + 2 * pad;
+    const double inkWidth = ext.width * condense, boxWidth = std::max(inkWidth, bold ? 16.0 : 20.0);
+    int w = int(std::ceil(boxWidth)) + 2 * pad;
     // Bold rows stand 156 apart and the lowest slot on screen starts 62 above the bottom edge:
     // the letters (56 high with their outline) fill the frame from 4 px below its top.
     int h = bold ? 64 : int(std::ceil(std::max(ext.height, 8.0))) + 2 * pad;
@@ -182,7 +183,8 @@ void glyphFrames(Atlas& a, const std::string& prefix, const std::string& ch, boo
             cairo_translate(cr, w / 2.0, h / 2.0);
             cairo_rotate(cr, (f - 1) * 0.035);
             cairo_translate(cr, -w / 2.0, -h / 2.0);
-            double x = pad - ext.x_bearing * condense;
+            // A narrow letter (I, l, !) stands in the middle of its box.
+            double x = pad + (boxWidth - inkWidth) / 2 - ext.x_bearing * condense;
             double y = bold ? h / 2.0 - (ext.y_bearing + ext.height / 2) : pad - ext.y_bearing;
             // A letter taller than the capitals (Q, J) is squeezed to their height.
             const double squeeze = bold ? std::min(1.0, 47.0 / std::max(ext.height, 1.0)) : 1.0;

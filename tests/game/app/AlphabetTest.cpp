@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -52,6 +53,28 @@ TEST_F(AlphabetTest, LaidOutAtOnce)
     Alphabet level(0, 0, "Level 1");
     EXPECT_EQ(level.listOAlphabets.size(), 5u);
     EXPECT_EQ(level.listOAlphabets[0]->y, 110 - 40);
+}
+
+TEST_F(AlphabetTest, LineWiderThanTheScreenBreaksBeforeAWord)
+{
+    // 50 px bold glyphs, 40 px gaps: the room is the game's width less 140 (1140 px).
+    std::string words;
+    for (int i = 0; i < 6; ++i) words += (i ? " " : "") + std::string("ABCD");  // 6 x 200 + 5 x 40 = 1400
+    Alphabet row(0, 0, words, true);
+    ASSERT_EQ(row.listOAlphabets.size(), 24u);
+    double right = 0;
+    for (auto* c : row.listOAlphabets) right = std::max(right, c->x + c->width);
+    EXPECT_LE(right, 1140);
+    // The first five words stay on the first line; the sixth starts the second at the left.
+    EXPECT_EQ(row.listOAlphabets[19]->y, row.listOAlphabets[0]->y);
+    EXPECT_EQ(row.listOAlphabets[20]->x, 0);
+    EXPECT_EQ(row.listOAlphabets[20]->y, row.listOAlphabets[0]->y + Alphabet::lineStep);
+
+    Alphabet fits(0, 0, "AB CD", true);  // short lines are laid out as before
+    EXPECT_EQ(xs(fits), (std::vector<double>{0, 50, 140, 190}));
+    std::string oneWord(30, 'A');  // a single word wider than the room stays whole
+    Alphabet whole(0, 0, oneWord, true);
+    EXPECT_EQ(whole.listOAlphabets.back()->y, whole.listOAlphabets.front()->y);
 }
 
 TEST_F(AlphabetTest, TypedOneGlyphPerTick)

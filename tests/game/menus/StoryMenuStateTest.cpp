@@ -26,6 +26,20 @@ TEST_F(StoryMenuStateTest, WeekTableHoldsFiveWeeksOfFifteenSongs)
     EXPECT_EQ(StoryMenuState::weekData()[1].size(), 3u);
 }
 
+TEST_F(StoryMenuStateTest, TrackListKeepsLightWeekColoursAndLiftsDarkOnes)
+{
+    // The four light week colours read well on black and stay as they are.
+    for (uint32_t c : {0xFFFFF29Eu, 0xFFE5ACB6u, 0xFF57B692u, 0xFFC0CAE5u})
+        EXPECT_EQ(StoryMenuState::readableOnBlack(c), c) << std::hex << c;
+    // The dark purple of the last week is lifted towards white, keeping its hue's order.
+    const uint32_t dark = 0xFF33254C, lifted = StoryMenuState::readableOnBlack(dark);
+    const int r = (lifted >> 16) & 0xFF, g = (lifted >> 8) & 0xFF, b = lifted & 0xFF;
+    EXPECT_EQ(lifted >> 24, 0xFFu);
+    EXPECT_GT(r + g + b, 3 * 0x80);
+    EXPECT_GT(b, r);
+    EXPECT_GT(r, g);
+}
+
 TEST_F(StoryMenuStateTest, UnlockNextWeekComparesTheSavedWeek)
 {
     struct Case

@@ -361,7 +361,7 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         walk.capture(*d, "title");
     }
     {
-        auto d = open<SetLanguage>(0.5);
+        auto d = open<SetLanguage>(2.0);
         walk.capture(*d, "language");
     }
     {
