@@ -65,10 +65,13 @@ TEST_F(AlphabetTest, LineWiderThanTheScreenBreaksBeforeAWord)
     double right = 0;
     for (auto* c : row.listOAlphabets) right = std::max(right, c->x + c->width);
     EXPECT_LE(right, 1140);
-    // The first five words stay on the first line; the sixth starts the second at the left.
-    EXPECT_EQ(row.listOAlphabets[19]->y, row.listOAlphabets[0]->y);
-    EXPECT_EQ(row.listOAlphabets[20]->x, 0);
-    EXPECT_EQ(row.listOAlphabets[20]->y, row.listOAlphabets[0]->y + Alphabet::lineStep);
+    // Four words (920 px) fit the first line; the fifth starts the second at the left, and the
+    // sixth follows it there.
+    EXPECT_EQ(row.listOAlphabets[15]->y, row.listOAlphabets[0]->y);
+    EXPECT_EQ(row.listOAlphabets[16]->x, 0);
+    EXPECT_EQ(row.listOAlphabets[16]->y, row.listOAlphabets[0]->y + Alphabet::lineStep);
+    EXPECT_EQ(row.listOAlphabets[20]->x, 240);
+    EXPECT_EQ(row.listOAlphabets[23]->y, row.listOAlphabets[16]->y);
 
     Alphabet fits(0, 0, "AB CD", true);  // short lines are laid out as before
     EXPECT_EQ(xs(fits), (std::vector<double>{0, 50, 140, 190}));

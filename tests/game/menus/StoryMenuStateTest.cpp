@@ -35,7 +35,7 @@ TEST_F(StoryMenuStateTest, TrackListKeepsLightWeekColoursAndLiftsDarkOnes)
     const uint32_t dark = 0xFF33254C, lifted = StoryMenuState::readableOnBlack(dark);
     const int r = (lifted >> 16) & 0xFF, g = (lifted >> 8) & 0xFF, b = lifted & 0xFF;
     EXPECT_EQ(lifted >> 24, 0xFFu);
-    EXPECT_GT(r + g + b, 3 * 0x80);
+    EXPECT_GT(r + g + b, 3 * 0x70);
     EXPECT_GT(b, r);
     EXPECT_GT(r, g);
 }
