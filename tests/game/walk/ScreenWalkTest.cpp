@@ -349,6 +349,12 @@ void press(HeadlessDriver& d, int key, double seconds = 0.3, double frame = 1.0 
     settle(d, seconds, frame);
 }
 
+// Walks every screen a player reaches, as the player would, and writes its picture to
+// build/screens/<language>/<screen>.png. Left out of the check, as the screens themselves put
+// them past the edge: the lower two lines of the layout screen's help, texts wholly out of view
+// (menu lines in slots beyond the top or bottom), the options help line while it runs as a ticker,
+// and the play screen's beat zoom (up to 1.09), which pushes the bar texts over the bottom and
+// left edges for a moment: the check takes the display camera at rest.
 TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
 {
     ScreenWalk walk(GetParam());
