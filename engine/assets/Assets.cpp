@@ -352,6 +352,13 @@ bool Assets::isSoundCached(std::string_view id)
     return g.sounds.count(std::string(id)) != 0;
 }
 
+void Assets::cacheSound(std::string_view id, std::shared_ptr<SoundData> data)
+{
+    auto& g = reg();
+    std::lock_guard lock(g.soundMutex);
+    g.sounds[std::string(id)] = std::move(data);
+}
+
 void Assets::uncacheSounds(std::string_view id)
 {
     auto& g = reg();

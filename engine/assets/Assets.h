@@ -70,6 +70,9 @@ public:
     static std::shared_ptr<SoundData> getSound(std::string_view id, bool useCache = true);
     // True when the sound of the id is held in the cache.
     static bool isSoundCached(std::string_view id);
+    // Holds audio made in memory (tools, tests) as the cached sound of `id`, which a loaded
+    // library must list for `exists` to know it.
+    static void cacheSound(std::string_view id, std::shared_ptr<SoundData> data);
     // Decoded image (not cached here: FlxG.bitmap keeps graphics). Null with a trace when missing
     // or not a readable PNG.
     static std::shared_ptr<BitmapData> getBitmapData(std::string_view id);

@@ -8,6 +8,16 @@
 
 namespace {
 constexpr int kChunkFrames = 1024;
+// Bandwidth of the device clock's loop: wide when the device opens, to find its rate within a
+// second or two, then narrowing to average the callbacks' jitter away.
+constexpr double kClockBandwidthStartHz = 2.0;
+constexpr double kClockBandwidthHz = 0.25;
+constexpr double kClockNarrowingSeconds = 4;
+// A callback this many buffers away from where it was expected (a stall, a device restart)
+// starts the loop afresh.
+constexpr double kClockRelockBuffers = 4;
+// How far past the last callback a time may run while the next one is late.
+constexpr double kClockLeadBuffers = 1.5;
 }
 
 // Every member is guarded by the mixer's lock.
@@ -33,8 +43,10 @@ struct AudioVoice
     bool finished = false;
 
     // Clock: the position at the start of the last buffer, and the seek/wrap generation it
-    // belongs to, so that the never-backwards guard only compares readings of one run.
+    // belongs to, so that the never-backwards guard only compares readings of one run; whether
+    // the voice (re)started with that buffer (it has no earlier frames to show then).
     double posAtCallback = 0;
+    bool startedAtCallback = false;
     uint64_t generation = 0;
     uint64_t genAtCallback = 0;
     double lastReported = -1;
@@ -105,8 +117,35 @@ double AudioMixer::nowLocked() const
 void AudioMixer::render(float* out, int frames)
 {
     std::lock_guard lock(mutex_);
-    if (deviceClock_) lastCallbackAt_ = nowLocked();
+    if (deviceClock_) trackCallbackLocked(nowLocked(), frames);
     mixLocked(out, frames);
+}
+
+// A second-order delay-locked loop (as audio servers filter their period times): the error of
+// each arrival against its prediction nudges both the buffer's start and the frame length.
+void AudioMixer::trackCallbackLocked(double now, int frames)
+{
+    if (frames <= 0) return;
+    const double expected = frames * frameSeconds_;
+    const double error = now - nextBufferStart_;
+    if (!locked_ || std::abs(error) > kClockRelockBuffers * expected) {
+        if (!locked_) {
+            frameSeconds_ = 1.0 / kRate;
+            lockedAt_ = now;
+        }
+        bufferStart_ = now;
+        nextBufferStart_ = now + frames * frameSeconds_;
+        bufferFrames_ = frames;
+        locked_ = true;
+        return;
+    }
+    const double narrowed = std::min(1.0, (now - lockedAt_) / kClockNarrowingSeconds);
+    const double bandwidth = kClockBandwidthStartHz + (kClockBandwidthHz - kClockBandwidthStartHz) * narrowed;
+    const double omega = 2 * M_PI * bandwidth * expected;
+    bufferStart_ = nextBufferStart_;
+    nextBufferStart_ += std::sqrt(2.0) * omega * error + expected;
+    frameSeconds_ += omega * omega * error / frames;
+    bufferFrames_ = frames;
 }
 
 void AudioMixer::advanceVirtual(double seconds)
@@ -129,12 +168,14 @@ void AudioMixer::mixLocked(float* out, int frames)
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     for (auto& vp : voices_) {
         AudioVoice& v = *vp;
+        v.startedAtCallback = !v.playing;
         if (v.pending) {
             v.pending = false;
             v.playing = v.pendingPlay;
             v.pos = std::min(v.pendingPos, double(v.total));
             v.finished = false;
             ++v.generation;
+            v.startedAtCallback = true;
         }
         v.posAtCallback = v.pos;
         v.genAtCallback = v.generation;
@@ -173,7 +214,13 @@ void AudioMixer::useDeviceClock(bool on)
 {
     std::lock_guard lock(mutex_);
     deviceClock_ = on;
-    lastCallbackAt_ = nowLocked();
+    locked_ = false;
+}
+
+double AudioMixer::clockRate() const
+{
+    std::lock_guard lock(mutex_);
+    return deviceClock_ && locked_ ? 1.0 / (frameSeconds_ * kRate) : 1.0;
 }
 
 void AudioMixer::setClock(std::function<double()> clock)
@@ -291,9 +338,14 @@ double AudioMixer::voiceTimeMs(const std::shared_ptr<AudioVoice>& voice)
 double AudioMixer::timeLocked(AudioVoice& v) const
 {
     if (v.pending) return v.toMs(std::min(v.pendingPos, double(v.total)));
-    if (!v.playing || !deviceClock_) return v.toMs(v.pos);
-    double wall = std::clamp(nowLocked() - lastCallbackAt_, 0.0, double(kBufferFrames) / kRate);
-    double frames = std::min(v.posAtCallback + wall * v.rate, double(v.total));
+    if (!v.playing || !deviceClock_ || !locked_) return v.toMs(v.pos);
+    // Frames played since the smoothed start of the last buffer. A callback that came early has
+    // a buffer not yet begun: the time is then still in the one before.
+    const double span = nextBufferStart_ - bufferStart_;
+    const double played = span > 0 ? (nowLocked() - bufferStart_) / span * bufferFrames_ : 0;
+    const double earliest = v.startedAtCallback ? 0.0 : -double(bufferFrames_);
+    const double output = std::clamp(played, earliest, kClockLeadBuffers * bufferFrames_);
+    double frames = std::min(v.posAtCallback + output * v.step, double(v.total));
     if (v.genAtCallback == v.reportedGen && frames < v.lastReported) frames = v.lastReported;
     v.lastReported = frames;
     v.reportedGen = v.genAtCallback;

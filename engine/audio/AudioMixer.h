@@ -16,9 +16,12 @@ struct AudioVoice;
 // duplicated to both sides.
 //
 // Clock: a voice's time is the position at the start of the last buffer handed out plus, with a
-// real device, the wall time since that callback capped at one buffer; it never runs backwards
-// between seeks. Headless, nothing calls render from a device: the driver pulls the mixer by its
-// virtual clock (advanceVirtual), and a voice's time is then exactly the frames mixed so far.
+// real device, the output frames played since then. The device's callbacks come with jitter, so
+// the moment each buffer begins and the seconds a frame lasts are tracked by a delay-locked loop
+// over the callbacks' arrival times: the time moves smoothly at the card's own rate (clockRate),
+// up to a buffer and a half past the last callback, and never runs backwards between seeks.
+// Headless, nothing calls render from a device: the driver pulls the mixer by its virtual clock
+// (advanceVirtual), and a voice's time is then exactly the frames mixed so far.
 //
 // Threads: render runs on the audio thread; every other call belongs to the main thread. All
 // share one lock, held only briefly.
@@ -38,10 +41,13 @@ public:
     // Headless: consume `seconds` of audio on the virtual clock (fractions of a frame carried over).
     void advanceVirtual(double seconds);
 
-    // With a real device, times add the wall time since the last callback (read from `clock`,
+    // With a real device, times follow the device's callbacks (arrival times read from `clock`,
     // monotonic seconds; a steady clock unless set).
     void useDeviceClock(bool on);
     void setClock(std::function<double()> clock);
+    // Audio seconds the device plays per second of that clock (1 without a device): a card
+    // 100 ppm fast gives 1.0001.
+    double clockRate() const;
 
     // Volume × (muted ? 0 : 1) of the whole mix.
     void setMasterGain(float gain);
@@ -69,6 +75,7 @@ public:
 
 private:
     void mixLocked(float* out, int frames);
+    void trackCallbackLocked(double now, int frames);
     double nowLocked() const;
     double timeLocked(AudioVoice& voice) const;
 
@@ -77,7 +84,13 @@ private:
     std::vector<float> scratch_;
     std::function<double()> clock_;
     bool deviceClock_ = false;
-    double lastCallbackAt_ = 0;
+    // The loop's state: the smoothed start of the last buffer, the predicted start of the next,
+    // the seconds one output frame lasts and the frames of the last buffer.
+    bool locked_ = false;
+    double lockedAt_ = 0;
+    double bufferStart_ = 0, nextBufferStart_ = 0;
+    double frameSeconds_ = 1.0 / kRate;
+    int bufferFrames_ = kBufferFrames;
     float master_ = 1;
     int64_t framesRendered_ = 0;
     double virtualCarry_ = 0;

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The longest the loop goes without reading input while it waits for the next frame.
+constexpr double kInputPollSeconds = 0.001;
+}
+
 #include "core/FlxG.h"
 #include "core/FlxState.h"
 #include "core/FlxTimer.h"
@@ -146,12 +151,12 @@ void FlxGame::handleEvent(const BackendEvent& e)
     using T = BackendEvent::Type;
     switch (e.type) {
     case T::KeyDown:
-        FlxG::keys.handleKeyDown(e.code, e.charCode, e.repeat);
-        FlxG::stage.dispatchKeyDown({e.code, e.charCode, e.repeat});
+        FlxG::keys.handleKeyDown(e.code, e.charCode, e.repeat, e.time);
+        FlxG::stage.dispatchKeyDown({e.code, e.charCode, e.repeat, e.time});
         break;
     case T::KeyUp:
         FlxG::keys.handleKeyUp(e.code, e.charCode);
-        FlxG::stage.dispatchKeyUp({e.code, e.charCode, false});
+        FlxG::stage.dispatchKeyUp({e.code, e.charCode, false, e.time});
         break;
     case T::TextInput:
         FlxG::stage.textInput.dispatch(e.text);
@@ -174,10 +179,10 @@ void FlxGame::handleEvent(const BackendEvent& e)
         break;
     case T::PadButtonDown:
     case T::PadButtonUp:
-        FlxG::gamepads.handleButton(e.padInstance, e.code, e.type == T::PadButtonDown);
+        FlxG::gamepads.handleButton(e.padInstance, e.code, e.type == T::PadButtonDown, e.time);
         break;
     case T::PadAxis:
-        FlxG::gamepads.handleAxis(e.padInstance, e.code, e.value);
+        FlxG::gamepads.handleAxis(e.padInstance, e.code, e.value, e.time);
         break;
     case T::FocusLost:
         if (!hasFocus) break;
@@ -209,11 +214,22 @@ void FlxGame::handleEvent(const BackendEvent& e)
     }
 }
 
+void FlxGame::pumpEvents()
+{
+    const size_t from = pendingEvents.size();
+    platform->pollEvents(pendingEvents);
+    const double now = platform->nowSeconds();
+    for (size_t i = from; i < pendingEvents.size(); ++i)
+        if (pendingEvents[i].time < 0) pendingEvents[i].time = now;
+}
+
 void FlxGame::frame(double realDelta)
 {
     if (realDelta < 0) realDelta = 0;
+    frameStarted = platform->nowSeconds();
+    pumpEvents();
     std::vector<BackendEvent> events;
-    platform->pollEvents(events);
+    events.swap(pendingEvents);
     for (const BackendEvent& e : events) handleEvent(e);
 
     clock += realDelta;
@@ -231,10 +247,13 @@ void FlxGame::frame(double realDelta)
     } else {
         step(std::min(realDelta, FlxG::maxElapsed));
     }
+    // Input that came during the update is stamped now rather than after the draw.
+    pumpEvents();
     draw();
     // The counter counts drawn frames, on the same clock as the game (virtual when headless).
     FPS::tickAll(realDelta);
     platform->swapWindow();
+    pumpEvents();
 }
 
 void FlxGame::requestQuit(int code)
@@ -257,7 +276,11 @@ int FlxGame::run()
         next += period;
         double after = platform->nowSeconds();
         if (next < after - period) next = after;  // fell behind: do not try to catch up
-        if (next > after) platform->sleepSeconds(next - after);
+        // Wait for the next frame reading input, so that each press is stamped when it came.
+        for (double left = next - after; left > 0 && !quitting; left = next - platform->nowSeconds()) {
+            platform->waitEvents(std::min(left, kInputPollSeconds));
+            pumpEvents();
+        }
     }
     return exitCode;
 }

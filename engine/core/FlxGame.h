@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
-class Backend;
+#include "platform/Backend.h"
+
 class FlxState;
-struct BackendEvent;
 
 // The game object: owns the current state and runs the frame loop.
 //
-// One frame: backend events are dispatched (keys to FlxG.keys and the stage's key listeners,
-// focus to the window's signals, pads, mouse), then zero or more update steps, then one draw.
+// One frame: the events read since the last frame are dispatched in order (keys to FlxG.keys and
+// the stage's key listeners, focus to the window's signals, pads, mouse), then zero or more update
+// steps, then one draw. Between frames the loop waits for the next one reading input all the
+// while (at least every millisecond, at once where the backend can wait on input), so every event
+// carries the time it arrived; events read during a frame wait for the next one.
 // With FlxG.fixedTimestep the real time is accumulated (at most FlxG.maxElapsed) and steps of
 // exactly 1/updateFramerate run while it lasts; otherwise one step runs with the real delta
 // clamped to FlxG.maxElapsed. An update step, in order: the pending state switch, input
@@ -42,6 +45,13 @@ public:
 
     // One frame that advanced the clock by `realDelta` seconds.
     void frame(double realDelta);
+    // Reads the backend's events into the queue the next frame dispatches, stamping those
+    // without a time with the backend's clock.
+    void pumpEvents();
+    // The backend clock (Backend::nowSeconds) when the current frame began: what the update steps
+    // of this frame compute stands for this moment, and an event's time minus it is how much
+    // later the event came.
+    double frameStartTime() const { return frameStarted; }
     // One update step of exactly `elapsed` seconds (no events, no draw).
     void step(double elapsed);
     void draw();
@@ -92,6 +102,8 @@ private:
 
     double clock = 0;
     double accumulator = 0;
+    double frameStarted = 0;
+    std::vector<BackendEvent> pendingEvents;
     bool hasFocus = true;
     bool quitting = false;
     int exitCode = 0;

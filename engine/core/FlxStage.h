@@ -12,6 +12,7 @@ struct KeyboardEvent
     int keyCode = 0;      // engine key code (DOM codes, input/FlxKey.h)
     int charCode = 0;     // typed character, lower case unless shifted; 0 for non-printing keys
     bool repeat = false;  // an auto-repeat key down
+    double time = -1;     // when it arrived, on the frame loop's clock (FlxGame::frameStartTime); -1 unknown
 };
 
 // The display root's event side: "keyDown" and "keyUp" listeners. The frame loop dispatches

@@ -1,10 +1,12 @@
 #include "core/HeadlessDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
 #include <system_error>
 
+#include "audio/AudioMixer.h"
 #include "core/FlxG.h"
 #include "core/FlxGame.h"
 #include "core/FlxState.h"
@@ -59,6 +61,36 @@ private:
 
 }  // namespace
 
+// The simulated card: buffer k plays from `start` + k buffers at the card's rate, and its callback
+// comes then, give or take the jitter. The mixer's clock reads `clock`: the callback's moment
+// while it renders, the driver's virtual time otherwise.
+struct HeadlessDriver::SoundCard
+{
+    double rate = AudioMixer::kRate;  // frames a second
+    double jitter = 0;
+    std::mt19937 rng;
+    double start = 0;
+    int64_t callbacks = 0;
+    double nextCallback = 0;
+    double clock = 0;
+    std::vector<float> buffer = std::vector<float>(size_t(AudioMixer::kBufferFrames) * 2);
+
+    double draw() { return jitter > 0 ? std::uniform_real_distribution<double>(-jitter, jitter)(rng) : 0; }
+    double bufferStart(int64_t k) const { return start + double(k) * AudioMixer::kBufferFrames / rate; }
+
+    // Renders every buffer whose callback is due by `until`.
+    void runUntil(double until)
+    {
+        while (nextCallback <= until) {
+            clock = nextCallback;
+            FlxG::sound.mixer().render(buffer.data(), AudioMixer::kBufferFrames);
+            ++callbacks;
+            nextCallback = std::max(clock, bufferStart(callbacks) + draw());
+        }
+        clock = until;
+    }
+};
+
 HeadlessDriver::HeadlessDriver(FlxState* first) : HeadlessDriver(first, Options{}) {}
 
 HeadlessDriver::HeadlessDriver(FlxState* first, const Options& options)
@@ -90,11 +122,27 @@ HeadlessDriver::HeadlessDriver(FlxState* first, const Options& options)
     FlxTransitionableState::transitionsEnabled = options.transitions;
     gameObject = std::make_unique<FlxGame>(options.width, options.height, first, 1, options.updateFramerate,
                                            options.updateFramerate, true, false, used);
+    if (options.simulatedAudio) {
+        card = std::make_unique<SoundCard>();
+        card->rate = AudioMixer::kRate * (options.audioRate > 0 ? options.audioRate : 1);
+        card->jitter = std::max(0.0, options.audioJitter);
+        card->rng.seed(options.randomSeed);
+        card->start = card->jitter;
+        card->nextCallback = card->bufferStart(0) + card->draw();
+        SoundCard* c = card.get();
+        FlxG::sound.mixer().setClock([c] { return c->clock; });
+        FlxG::sound.mixer().useDeviceClock(true);
+    }
 }
 
 HeadlessDriver::~HeadlessDriver()
 {
     gameObject.reset();
+    if (card) {
+        FlxG::sound.mixer().useDeviceClock(false);
+        FlxG::sound.mixer().setClock(nullptr);
+        card.reset();
+    }
     FlxG::stage.removeAllListeners();
     FlxG::window.onFocusIn.removeAll();
     FlxG::window.onFocusOut.removeAll();
@@ -119,11 +167,12 @@ HeadlessDriver::~HeadlessDriver()
 void HeadlessDriver::step(int n, double elapsed)
 {
     for (int i = 0; i < n; ++i) {
+        if (card) card->runUntil(platform.nowSeconds() + elapsed);
         platform.advance(elapsed);
         gameObject->frame(elapsed);
         // Audio follows the virtual clock (nothing plays while paused by focus loss: the
         // sound front-end pauses its sounds then).
-        FlxG::sound.mixer().advanceVirtual(elapsed);
+        if (!card) FlxG::sound.mixer().advanceVirtual(elapsed);
         ++frameCount;
     }
 }
@@ -140,23 +189,29 @@ void HeadlessDriver::push(const BackendEvent& e)
     platform.push(e);
 }
 
-void HeadlessDriver::keyDown(int keyCode, int charCode, bool repeat)
+BackendEvent HeadlessDriver::at(BackendEvent e, double after) const
+{
+    e.time = platform.nowSeconds() + std::max(0.0, after);
+    return e;
+}
+
+void HeadlessDriver::keyDown(int keyCode, int charCode, bool repeat, double after)
 {
     BackendEvent e;
     e.type = BackendEvent::Type::KeyDown;
     e.code = keyCode;
     e.charCode = charCode;
     e.repeat = repeat;
-    push(e);
+    push(at(e, after));
 }
 
-void HeadlessDriver::keyUp(int keyCode, int charCode)
+void HeadlessDriver::keyUp(int keyCode, int charCode, double after)
 {
     BackendEvent e;
     e.type = BackendEvent::Type::KeyUp;
     e.code = keyCode;
     e.charCode = charCode;
-    push(e);
+    push(at(e, after));
 }
 
 void HeadlessDriver::pressKey(int keyCode, int charCode, double elapsed)
@@ -192,13 +247,13 @@ void HeadlessDriver::padDisconnect(int instance)
     push(e);
 }
 
-void HeadlessDriver::padButton(int instance, int inputId, bool down)
+void HeadlessDriver::padButton(int instance, int inputId, bool down, double after)
 {
     BackendEvent e;
     e.type = down ? BackendEvent::Type::PadButtonDown : BackendEvent::Type::PadButtonUp;
     e.padInstance = instance;
     e.code = inputId;
-    push(e);
+    push(at(e, after));
 }
 
 void HeadlessDriver::padAxis(int instance, int axis, double value)
@@ -292,6 +347,11 @@ double HeadlessDriver::pendingRequestTime() const
 double HeadlessDriver::time() const
 {
     return gameObject->clockSeconds();
+}
+
+double HeadlessDriver::audioFramesPlayed() const
+{
+    return card ? std::max(0.0, (platform.nowSeconds() - card->start) * card->rate) : 0;
 }
 
 void HeadlessDriver::setTransitionsEnabled(bool on)

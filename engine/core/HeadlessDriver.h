@@ -29,6 +29,14 @@ public:
         // saveScreenshot can read frames back. Events, clock and audio stay virtual. Falls back
         // to no GL (traced) when no context can be made.
         bool offscreenGL = false;
+        // A simulated sound card in place of the virtual pull: the mixer renders buffers of
+        // AudioMixer::kBufferFrames when a card playing `audioRate` times the nominal 44100
+        // frames a second asks for them, each callback up to `audioJitter` seconds early or late
+        // (seeded by randomSeed), and sound times read the mixer's device clock as with a real
+        // card. Buffer k starts playing k buffers (at the card's rate) after the driver started.
+        bool simulatedAudio = false;
+        double audioRate = 1;
+        double audioJitter = 0;
     };
 
     // `first` (owned) becomes the first state, created by the first step.
@@ -40,20 +48,22 @@ public:
 
     // Runs `frames` frames, each advancing the virtual clock by `elapsed` seconds: pending events,
     // the update steps the timestep mode gives, one draw; the audio mixer is advanced by the same
-    // virtual time.
+    // virtual time (or, with the simulated card, called back for every buffer due by then).
     void step(int frames = 1, double elapsed = 1.0 / 120);
     // Runs frames of `elapsed` until `seconds` of virtual time have passed.
     void run(double seconds, double elapsed = 1.0 / 120);
 
-    // Input, delivered at the start of the next frame, in order.
-    void keyDown(int keyCode, int charCode = 0, bool repeat = false);
-    void keyUp(int keyCode, int charCode = 0);
+    // Input, delivered at the start of the next frame, in order. Each event arrives `after`
+    // seconds after the last frame began (0 <= after < the next frame's elapsed), the time it
+    // carries; with 0 it reads as having come with that frame.
+    void keyDown(int keyCode, int charCode = 0, bool repeat = false, double after = 0);
+    void keyUp(int keyCode, int charCode = 0, double after = 0);
     // keyDown now, one frame, keyUp, one frame.
     void pressKey(int keyCode, int charCode = 0, double elapsed = 1.0 / 120);
     void textInput(const std::string& utf8);
     void padConnect(int instance, const std::string& name = "Virtual Pad");
     void padDisconnect(int instance);
-    void padButton(int instance, int inputId, bool down);
+    void padButton(int instance, int inputId, bool down, double after = 0);
     void padAxis(int instance, int inputId, double value);
     void mouseMove(double windowX, double windowY);
     void mouseButton(int button, bool down);
@@ -75,6 +85,8 @@ public:
     double pendingRequestTime() const;
     // Virtual seconds since the driver started.
     double time() const;
+    // With the simulated card: the output frames it has played by now (0 without one).
+    double audioFramesPlayed() const;
     int64_t frames() const { return frameCount; }
 
     void setTransitionsEnabled(bool on);
@@ -83,7 +95,11 @@ public:
     bool saveScreenshot(const std::string& path);
 
 private:
+    struct SoundCard;
+    BackendEvent at(BackendEvent e, double after) const;
+
     NullBackend platform;
+    std::unique_ptr<SoundCard> card;
     std::unique_ptr<Backend> offscreen;  // wraps `platform` with a real window when asked
     std::unique_ptr<FlxGame> gameObject;
     int64_t frameCount = 0;

@@ -38,6 +38,28 @@ bool FlxActionInputDigitalGamepad::check() const
     }
 }
 
+double FlxActionInputDigitalKeyboard::pressTime() const
+{
+    return FlxG::keys.key(inputID).pressTime;
+}
+
+double FlxActionInputDigitalGamepad::pressTime() const
+{
+    const FlxGamepad* pad = nullptr;
+    switch (deviceID) {
+    case FlxInputDeviceID::ALL:
+        // The newest press among the pads where the button fires.
+        for (FlxGamepad* p : FlxG::gamepads.getActiveGamepads())
+            if (p->checkStatus(inputID, trigger) &&
+                (!pad || p->button(inputID).pressTime > pad->button(inputID).pressTime))
+                pad = p;
+        break;
+    case FlxInputDeviceID::FIRST_ACTIVE: pad = FlxG::gamepads.lastActive(); break;
+    default: pad = FlxG::gamepads.getByID(deviceID); break;
+    }
+    return pad ? pad->button(inputID).pressTime : -1;
+}
+
 FlxActionDigital::FlxActionDigital(std::string name, Callback callback)
     : name(std::move(name)), callback(std::move(callback))
 {
@@ -90,6 +112,14 @@ bool FlxActionDigital::check() const
     cachePads = p;
     cacheValid = true;
     return cached;
+}
+
+double FlxActionDigital::pressTime() const
+{
+    double newest = -1;
+    for (const auto& in : list)
+        if (in->check()) newest = std::max(newest, in->pressTime());
+    return newest;
 }
 
 void FlxActionDigital::update()

@@ -39,6 +39,8 @@ public:
 
     // Whether the input is in its trigger state in this update step.
     virtual bool check() const = 0;
+    // When the key or button last went down (Backend::nowSeconds); -1 when not known.
+    virtual double pressTime() const { return -1; }
 };
 
 class FlxActionInputDigital : public FlxActionInput
@@ -54,6 +56,7 @@ public:
     FlxActionInputDigitalKeyboard(int key, FlxInputState trigger)
         : FlxActionInputDigital(FlxInputDevice::KEYBOARD, key, trigger, FlxInputDeviceID::NONE) {}
     bool check() const override;
+    double pressTime() const override;
 };
 
 // A button (FlxGamepadInputID) of the pad chosen by gamepadID (an id, or FlxInputDeviceID).
@@ -63,6 +66,7 @@ public:
     FlxActionInputDigitalGamepad(int inputID, FlxInputState trigger, int gamepadID = FlxInputDeviceID::FIRST_ACTIVE)
         : FlxActionInputDigital(FlxInputDevice::GAMEPAD, inputID, trigger, gamepadID) {}
     bool check() const override;
+    double pressTime() const override;
 };
 
 // A named action that fires when any of its inputs is in that input's trigger state. The answer
@@ -92,6 +96,9 @@ public:
 
     // Whether one of the inputs is in its trigger state in this update step.
     bool check() const;
+    // When the newest of the inputs that fire this step went down; -1 when none fires or the
+    // time is not known.
+    double pressTime() const;
     // check(), then the callback when it fired.
     void update();
 

@@ -64,32 +64,38 @@ int FlxGamepad::firstJustReleasedID() const
     return ID::NONE;
 }
 
+const FlxDigitalInput& FlxGamepad::button(int inputID) const
+{
+    static const FlxDigitalInput never{};
+    return validButton(inputID) ? buttons[inputID] : never;
+}
+
 double FlxGamepad::getAxis(int axisID) const
 {
     int slot = axisSlot(axisID);
     return slot < 0 ? 0.0 : axes[slot];
 }
 
-bool FlxGamepad::setDigital(int inputID, bool down)
+bool FlxGamepad::setDigital(int inputID, bool down, double time)
 {
     auto& b = buttons[inputID];
     if (down) {
         bool wasDown = b.rawDown;
-        b.press(++pressCounter);
+        b.press(++pressCounter, time);
         return !wasDown;
     }
     b.release();
     return false;
 }
 
-bool FlxGamepad::handleButton(int inputID, bool down)
+bool FlxGamepad::handleButton(int inputID, bool down, double time)
 {
     if (!validButton(inputID))
         return false;
-    return setDigital(inputID, down);
+    return setDigital(inputID, down, time);
 }
 
-bool FlxGamepad::handleAxis(int axisID, double value)
+bool FlxGamepad::handleAxis(int axisID, double value, double time)
 {
     int slot = axisSlot(axisID);
     if (slot < 0)
@@ -98,27 +104,27 @@ bool FlxGamepad::handleAxis(int axisID, double value)
     const double t = DIGITAL_THRESHOLD;
     switch (axisID) {
     case ID::LEFT_STICK_X: {
-        bool a = setDigital(ID::LEFT_STICK_DIGITAL_LEFT, value < -t);
-        bool b = setDigital(ID::LEFT_STICK_DIGITAL_RIGHT, value > t);
+        bool a = setDigital(ID::LEFT_STICK_DIGITAL_LEFT, value < -t, time);
+        bool b = setDigital(ID::LEFT_STICK_DIGITAL_RIGHT, value > t, time);
         return a || b;
     }
     case ID::LEFT_STICK_Y: {
-        bool a = setDigital(ID::LEFT_STICK_DIGITAL_UP, value < -t);
-        bool b = setDigital(ID::LEFT_STICK_DIGITAL_DOWN, value > t);
+        bool a = setDigital(ID::LEFT_STICK_DIGITAL_UP, value < -t, time);
+        bool b = setDigital(ID::LEFT_STICK_DIGITAL_DOWN, value > t, time);
         return a || b;
     }
     case ID::RIGHT_STICK_X: {
-        bool a = setDigital(ID::RIGHT_STICK_DIGITAL_LEFT, value < -t);
-        bool b = setDigital(ID::RIGHT_STICK_DIGITAL_RIGHT, value > t);
+        bool a = setDigital(ID::RIGHT_STICK_DIGITAL_LEFT, value < -t, time);
+        bool b = setDigital(ID::RIGHT_STICK_DIGITAL_RIGHT, value > t, time);
         return a || b;
     }
     case ID::RIGHT_STICK_Y: {
-        bool a = setDigital(ID::RIGHT_STICK_DIGITAL_UP, value < -t);
-        bool b = setDigital(ID::RIGHT_STICK_DIGITAL_DOWN, value > t);
+        bool a = setDigital(ID::RIGHT_STICK_DIGITAL_UP, value < -t, time);
+        bool b = setDigital(ID::RIGHT_STICK_DIGITAL_DOWN, value > t, time);
         return a || b;
     }
     default:  // triggers
-        return setDigital(axisID, value > t);
+        return setDigital(axisID, value > t, time);
     }
 }
 

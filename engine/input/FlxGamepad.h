@@ -53,14 +53,17 @@ public:
     double getAxis(int axisID) const;
 
     // Raw input between frames; each returns true when a button went down (the pad was used).
-    bool handleButton(int inputID, bool down);
-    bool handleAxis(int axisID, double value);
+    // `time` is when it arrived (Backend::nowSeconds), kept as the button's pressTime.
+    bool handleButton(int inputID, bool down, double time = -1);
+    bool handleAxis(int axisID, double value, double time = -1);
+    // The button's state (NONE and unknown ids give one that never fires).
+    const FlxDigitalInput& button(int inputID) const;
     void update();
     // Releases every button and centres every axis.
     void reset();
 
 private:
-    bool setDigital(int inputID, bool down);
+    bool setDigital(int inputID, bool down, double time);
 
     std::array<FlxDigitalInput, FlxGamepadInputID::ID_LIMIT> buttons{};
     // LEFT_STICK_X, LEFT_STICK_Y, RIGHT_STICK_X, RIGHT_STICK_Y, LEFT_TRIGGER, RIGHT_TRIGGER

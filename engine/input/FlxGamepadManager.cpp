@@ -93,18 +93,18 @@ void FlxGamepadManager::handleDisconnect(int instance)
     }
 }
 
-void FlxGamepadManager::handleButton(int instance, int inputId, bool down)
+void FlxGamepadManager::handleButton(int instance, int inputId, bool down, double time)
 {
     if (FlxGamepad* pad = byInstance(instance)) {
-        if (pad->handleButton(inputId, down))
+        if (pad->handleButton(inputId, down, time))
             touch(pad);
     }
 }
 
-void FlxGamepadManager::handleAxis(int instance, int inputId, double value)
+void FlxGamepadManager::handleAxis(int instance, int inputId, double value, double time)
 {
     if (FlxGamepad* pad = byInstance(instance)) {
-        if (pad->handleAxis(inputId, value))
+        if (pad->handleAxis(inputId, value, time))
             touch(pad);
     }
 }
@@ -120,13 +120,13 @@ bool FlxGamepadManager::handleEvent(const BackendEvent& event)
         handleDisconnect(event.padInstance);
         return true;
     case T::PadButtonDown:
-        handleButton(event.padInstance, event.code, true);
+        handleButton(event.padInstance, event.code, true, event.time);
         return true;
     case T::PadButtonUp:
-        handleButton(event.padInstance, event.code, false);
+        handleButton(event.padInstance, event.code, false, event.time);
         return true;
     case T::PadAxis:
-        handleAxis(event.padInstance, event.code, event.value);
+        handleAxis(event.padInstance, event.code, event.value, event.time);
         return true;
     default:
         return false;

@@ -41,8 +41,8 @@ public:
     // instance again changes nothing. handleConnect returns the pad's id.
     int handleConnect(int instance, const std::string& name);
     void handleDisconnect(int instance);
-    void handleButton(int instance, int inputId, bool down);
-    void handleAxis(int instance, int inputId, double value);
+    void handleButton(int instance, int inputId, bool down, double time = -1);
+    void handleAxis(int instance, int inputId, double value, double time = -1);
     // PadAdded/PadRemoved/PadButtonDown/PadButtonUp/PadAxis backend events; false for others.
     bool handleEvent(const BackendEvent& event);
 

@@ -35,14 +35,17 @@ public:
     bool rawDown = false;
     // Order of the last press, for "first pressed" queries; larger is later.
     unsigned long long pressOrder = 0;
+    // When the last press arrived (the event's time, Backend::nowSeconds); -1 when not known.
+    double pressTime = -1;
 
-    void press(unsigned long long order)
+    void press(unsigned long long order, double time = -1)
     {
         if (rawDown)
             return;
         rawDown = true;
         downSinceStep = true;
         pressOrder = order;
+        pressTime = time;
     }
     void release() { rawDown = false; }
 

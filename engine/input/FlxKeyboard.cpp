@@ -22,13 +22,13 @@ bool FlxKeyboard::valid(int keyCode)
     return keyCode >= 0 && keyCode < FlxKey::CODE_LIMIT;
 }
 
-void FlxKeyboard::handleKeyDown(int keyCode, int charCode, bool repeat)
+void FlxKeyboard::handleKeyDown(int keyCode, int charCode, bool repeat, double time)
 {
     (void)charCode;  // typed characters go to the stage's listeners, not to key states
     fillKnown();
     if (repeat || !valid(keyCode) || !known[keyCode])
         return;
-    keys[keyCode].press(++pressCounter);
+    keys[keyCode].press(++pressCounter, time);
 }
 
 void FlxKeyboard::handleKeyUp(int keyCode, int charCode)
@@ -43,7 +43,7 @@ bool FlxKeyboard::handleEvent(const BackendEvent& event)
 {
     switch (event.type) {
     case BackendEvent::Type::KeyDown:
-        handleKeyDown(event.code, event.charCode, event.repeat);
+        handleKeyDown(event.code, event.charCode, event.repeat, event.time);
         return true;
     case BackendEvent::Type::KeyUp:
         handleKeyUp(event.code, event.charCode);

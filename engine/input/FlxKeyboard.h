@@ -23,7 +23,8 @@ class FlxKeyboard
 {
 public:
     // Raw events, between frames. keyCode is an FlxKey code; codes outside the table are ignored.
-    void handleKeyDown(int keyCode, int charCode, bool repeat);
+    // `time` is when the press arrived (Backend::nowSeconds), kept as the key's pressTime.
+    void handleKeyDown(int keyCode, int charCode, bool repeat, double time = -1);
     void handleKeyUp(int keyCode, int charCode = 0);
     // KeyDown/KeyUp backend events go to the handlers above; returns false for other events.
     bool handleEvent(const BackendEvent& event);

@@ -23,7 +23,9 @@ struct WindowConfig
 };
 
 // Input and window events, already translated into the engine's terms: key codes are the
-// engine's key codes (input/FlxKey.h), gamepad buttons are FlxGamepadInputID values.
+// engine's key codes (input/FlxKey.h), gamepad buttons are FlxGamepadInputID values. Each carries
+// the time it arrived, on the backend's clock (nowSeconds): the SDL backend stamps what it reads,
+// and the game stamps events left at -1 when it takes them from the backend.
 struct BackendEvent
 {
     enum class Type {
@@ -55,6 +57,7 @@ struct BackendEvent
     int padInstance = -1;
     double value = 0;
     int width = 0, height = 0;
+    double time = -1;  // seconds on nowSeconds()'s clock; -1 until stamped
 };
 
 // Fills `out` with `frames` interleaved stereo float frames; runs on the audio thread.
@@ -72,7 +75,11 @@ public:
     // Opens the window (and the GL 3.3 core context, when the backend renders).
     virtual bool openWindow(const WindowConfig& config) = 0;
     virtual void swapWindow() = 0;
+    // Appends the events that arrived since the last call.
     virtual void pollEvents(std::vector<BackendEvent>& out) = 0;
+    // Waits up to `s` seconds, returning early once an event has arrived (it stays queued for
+    // pollEvents). Without a way to wait on input this sleeps; callers keep `s` short then.
+    virtual void waitEvents(double s) { sleepSeconds(s); }
 
     virtual void getWindowSize(int& w, int& h) const = 0;
     virtual void getDrawableSize(int& w, int& h) const = 0;
@@ -86,7 +93,7 @@ public:
     virtual void setCursorVisible(bool visible) = 0;
     virtual void setTextInput(bool on) = 0;
 
-    // Monotonic seconds and a sleep, for pacing frames.
+    // Monotonic seconds (high resolution) and a sleep, for pacing frames and stamping input.
     virtual double nowSeconds() const = 0;
     virtual void sleepSeconds(double s) = 0;
 

@@ -11,6 +11,12 @@ bool NullBackend::openWindow(const WindowConfig& config)
     return true;
 }
 
+void NullBackend::push(const BackendEvent& e)
+{
+    queue.push_back(e);
+    if (queue.back().time < 0) queue.back().time = now;
+}
+
 void NullBackend::pollEvents(std::vector<BackendEvent>& out)
 {
     while (!queue.empty()) {

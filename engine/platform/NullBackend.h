@@ -5,8 +5,9 @@
 #include "platform/Backend.h"
 
 // The headless backend: no window, GL or audio device. Events come from `push` (the test driver
-// injects keys, pads, mouse and focus this way); the clock is virtual and only moves by
-// `advance` (sleepSeconds advances it too, so pacing never blocks).
+// injects keys, pads, mouse and focus this way), stamped with the virtual time of the push unless
+// they carry a time of their own; the clock is virtual and only moves by `advance` (sleepSeconds
+// and waitEvents advance it too, so pacing never blocks).
 class NullBackend : public Backend
 {
 public:
@@ -40,7 +41,7 @@ public:
     // No desktop: false (the caller traces the address).
     bool openURL(const std::string&) override { return false; }
 
-    void push(const BackendEvent& e) { queue.push_back(e); }
+    void push(const BackendEvent& e);
     void advance(double seconds) { now += seconds; }
     bool cursorVisible() const { return cursor; }
     bool textInputOn() const { return textInput; }

@@ -86,7 +86,10 @@ public:
     {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            // SDL's own stamp has whole milliseconds only; the loop reads input often enough
+            // (waitEvents) that the moment it is read is the better one.
             BackendEvent b;
+            b.time = nowSeconds();
             switch (e.type) {
             case SDL_QUIT:
                 b.type = BackendEvent::Type::Quit;
@@ -274,8 +277,18 @@ public:
         if (s <= 0) return;
         // Sleep most of it, then spin the last fraction for an even frame pace.
         double until = nowSeconds() + s;
-        if (s > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(s - 0.0015));
+        if (s > 0.0006) std::this_thread::sleep_for(std::chrono::duration<double>(s - 0.0005));
         while (nowSeconds() < until) std::this_thread::yield();
+    }
+    void waitEvents(double s) override
+    {
+        // SDL waits on the window system's connection and wakes at the first event, in whole
+        // milliseconds; a shorter wait is slept (and spun) as a pacing sleep.
+        const int ms = int((s - 0.0005) * 1000);
+        if (window && ms >= 1)
+            SDL_WaitEventTimeout(nullptr, ms);
+        else
+            sleepSeconds(s);
     }
 
     bool openAudio(int rate, int frames, AudioCallback callback) override

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "util/Json.h"
 
@@ -15,6 +16,12 @@ std::string fromFloat(double v)
     char buf[32];
     int n = std::snprintf(buf, sizeof buf, "%.15g", v);
     return std::string(buf, static_cast<size_t>(n));
+}
+
+double asWritten(double v)
+{
+    if (!std::isfinite(v)) return v;
+    return std::strtod(fromFloat(v).c_str(), nullptr);
 }
 
 std::string fromInt(long long v)

@@ -9,6 +9,8 @@
 namespace NumberText {
 
 std::string fromFloat(double v);
+// The Float that reads back from fromFloat's text: what a file written with it keeps.
+double asWritten(double v);
 std::string fromInt(long long v);
 // The display text of any dynamic value (arrays and records as compact JSON).
 std::string fromDynamic(const Dynamic& v);

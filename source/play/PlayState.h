@@ -110,6 +110,11 @@ public:
     static inline ModchartState* luaModchart = nullptr;
     static inline double songRate = 1.5;
     static inline WebmHandler* webmHandler = nullptr;
+    // The plain timing rules, kept so that benchmarks can measure against them: the clock
+    // advanced by frame time alone and set to the music past 20 ms, and presses judged with the
+    // song position of the frame. Off, the clock follows the music continuously and a press is
+    // judged at the moment it came.
+    static inline bool frameTimeRules = false;
 
     // ---- Hooks to screens owned elsewhere ----
     static inline std::function<FlxSubState*(double x, double y)> newPauseSubState;
@@ -147,6 +152,8 @@ public:
     bool inCutscene = false;
     bool stopUpdate = false;
     int previousFrameTime = 0;
+    // Times in this song the 20 ms net had to set the clock to the music (a diagnostic).
+    int netResyncs = 0;
     int lastReportedPlayheadPosition = 0;
     double songTime = 0;
     int curSection = 0;
@@ -324,6 +331,11 @@ public:
     void focusOut();
     void focusIn() {}
 
+    // The song position at `seconds` on the frame loop's clock (an input event's time): the song
+    // position of the frame it was computed for plus the time since, at the music's rate. The
+    // frame's own position while the clock stands still or the time is unknown (-1).
+    double songPositionAt(double seconds) const;
+
     // The per-note step of the frame loop.
     void moveNote(Note* daNote);
     // Takes a note out of play (kill, remove with splice, destroy); its fields stay readable.
@@ -360,12 +372,28 @@ private:
     void removeFocusListeners();
     int laneOfKey(const KeyboardEvent& evt) const;
     void rebuildSongPositionBar();
+    // One frame of the running song's clock (below).
+    void advanceSongClock(double elapsed);
+    // Marks the song position as standing for this frame's moment.
+    void anchorSongClock();
+    // The position a hit or miss is judged at: the press being handled, else the frame's.
+    double judgedPosition() const;
+    // The music was (re)started: the clock waits until it sounds.
+    void awaitMusic();
 
     std::vector<std::unique_ptr<Note>> retiredNotes;
     // Objects the state made but does not show (or took off its display list); freed with it.
     std::vector<std::unique_ptr<FlxBasic>> looseObjects;
     // Milliseconds of play since the state began, the clock of the notes-per-second counter.
     double hitClock = 0;
+    // The song clock: the frame-loop time its position stands for (-1 while it stands still),
+    // the music's rate it last advanced at, and the music's start position it waits to leave.
+    double songClockAnchor = -1;
+    double songClockRate = 1;
+    bool waitingForMusic = false;
+    double musicStartMs = 0;
+    // The song position of the key press being judged, while its handler runs.
+    std::optional<double> pressPosition;
     std::unique_ptr<FlxSprite> strumLineHolder;
     std::unique_ptr<StrumGroup> playerStrumsHolder, cpuStrumsHolder;
     int keyDownHandle = 0, keyUpHandle = 0;

@@ -151,11 +151,17 @@ void PlayState::update(double elapsed)
 
     if (startingSong) {
         if (startedCountdown) {
+            // The count-in ends on 0 itself, where the music starts.
             Conductor::songPosition += FlxG::elapsed * 1000;
+            if (!frameTimeRules) Conductor::songPosition = std::min(Conductor::songPosition, 0.0);
+            anchorSongClock();
             if (Conductor::songPosition >= 0) startSong();
+        } else {
+            songClockAnchor = -1;
         }
     } else {
-        Conductor::songPosition += FlxG::elapsed * 1000;
+        advanceSongClock(FlxG::elapsed);
+        anchorSongClock();
         songPositionBar = Conductor::songPosition;
         if (!paused) {
             songTime += FlxG::elapsed * 1000;

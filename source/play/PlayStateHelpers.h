@@ -77,6 +77,11 @@ inline std::vector<std::string> textLines(const std::string& path)
     return CoolUtil::coolTextFile(path);
 }
 
+// How far the music and the song clock may part before the clock is set to the music.
+constexpr double kResyncMs = 20;
+// The time constant of the song clock's pull toward the music's time.
+constexpr double kClockSlewSeconds = 0.25;
+
 inline std::string truncated2(double v)
 {
     return NumberText::fromFloat(HelperFunctions::truncateFloat(v, 2));

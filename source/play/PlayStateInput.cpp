@@ -57,7 +57,16 @@ void PlayState::handleInput(const KeyboardEvent& evt)
     if (keys[size_t(lane)]) return;
     keys[size_t(lane)] = true;
 
-    Ana ana(Conductor::songPosition, std::nullopt, false, "miss", lane);
+    // Judged at the moment the key went down, not at the frame that read it.
+    const double pressedAt = songPositionAt(evt.time);
+    pressPosition = pressedAt;
+    struct Done
+    {
+        std::optional<double>& press;
+        ~Done() { press.reset(); }
+    } done{pressPosition};
+
+    Ana ana(pressedAt, std::nullopt, false, "miss", lane);
 
     std::vector<Note*> dataNotes;
     notes->forEachAlive([&](Note* n) {
@@ -106,8 +115,8 @@ void PlayState::handleInput(const KeyboardEvent& evt)
     const double hitSustain = coolNote->sustainLength;
     goodNoteHit(coolNote);
     ana.hit = true;
-    ana.hitJudge = Ratings::CalculateRating(Conductor::songPosition - hitTime,
-                                            std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
+    ana.hitJudge =
+        Ratings::CalculateRating(pressedAt - hitTime, std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
     ana.nearestNote = std::vector<double>{hitTime, double(hitLane), hitSustain};
     replayAna.anaArray.push_back(ana);
 }
@@ -137,9 +146,21 @@ void PlayState::keyShit()
         pressArray = {false, false, false, false};
     }
 
+    // A pad press is judged at the moment its button went down.
+    const std::array<const FlxActionDigital*, 4> pressActions = {&c._leftP, &c._downP, &c._upP, &c._rightP};
+    std::array<double, 4> pressedAt{};
     std::array<std::optional<Ana>, 4> anas;
-    for (int i = 0; i < 4; ++i)
-        if (pressArray[size_t(i)]) anas[size_t(i)] = Ana(Conductor::songPosition, std::nullopt, false, "miss", i);
+    for (int i = 0; i < 4; ++i) {
+        if (!pressArray[size_t(i)]) continue;
+        pressedAt[size_t(i)] = songPositionAt(pressActions[size_t(i)]->pressTime());
+        anas[size_t(i)] = Ana(pressedAt[size_t(i)], std::nullopt, false, "miss", i);
+    }
+
+    auto padMiss = [&](int lane) {
+        pressPosition = pressedAt[size_t(lane)];
+        noteMiss(lane, nullptr);
+        pressPosition.reset();
+    };
 
     const bool anyHeld = std::any_of(holdArray.begin(), holdArray.end(), [](bool b) { return b; });
     if (anyHeld && generatedMusic) {
@@ -170,26 +191,28 @@ void PlayState::keyShit()
             if (!possibleNotes.empty()) {
                 if (!saved("ghost").asBool())
                     for (int i = 0; i < 4; ++i)
-                        if (pressArray[size_t(i)] && !taken[size_t(i)]) noteMiss(i, nullptr);
+                        if (pressArray[size_t(i)] && !taken[size_t(i)]) padMiss(i);
                 std::array<bool, 4> hit = {false, false, false, false};
                 for (Note* n : possibleNotes) {
                     const size_t l = size_t(n->noteData);
                     if (!pressArray[l] || hit[l]) continue;
                     hit[l] = true;
                     if (scoreTxt) scoreTxt->setColor(0xFFFFFF);
-                    const double diff = Conductor::songPosition - n->strumTime;
+                    const double diff = pressedAt[l] - n->strumTime;
                     anas[l]->hit = true;
                     anas[l]->hitJudge =
                         Ratings::CalculateRating(diff, std::floor(PlayStateChangeables::safeFrames / 60.0 * 1000));
                     anas[l]->nearestNote = std::vector<double>{n->strumTime, double(n->noteData), n->sustainLength};
+                    pressPosition = pressedAt[l];
                     goodNoteHit(n);
+                    pressPosition.reset();
                 }
             }
             // No second miss for every pressed lane (it booked one for each successful hit too);
             // with nothing to take at all, each press on its empty lane is the one miss.
             if (possibleNotes.empty() && !saved("ghost").asBool())
                 for (int i = 0; i < 4; ++i)
-                    if (pressArray[size_t(i)]) noteMiss(i, nullptr);
+                    if (pressArray[size_t(i)]) padMiss(i);
         }
         if (!loadRep)
             for (auto& a : anas)
@@ -310,7 +333,8 @@ double PlayState::hitOffset(const Note* note) const
     // Bot play hits on the first frame past the note, up to a frame late; like its judgement
     // and its shown timing, its accuracy and its recording count the hit as on time.
     if (PlayStateChangeables::botPlay) return 0;
-    return Conductor::songPosition - note->strumTime;
+    // Judged as the replay will keep it, so that playing it back gives the same figures.
+    return NumberText::asWritten(judgedPosition() - note->strumTime);
 }
 
 void PlayState::goodNoteHit(Note* note, bool)
@@ -600,7 +624,7 @@ void PlayState::noteMiss(int direction, Note* daNote)
 
     if (!loadRep) {
         Dynamic entry = Dynamic::array();
-        entry.push(daNote ? daNote->strumTime : Conductor::songPosition);
+        entry.push(daNote ? daNote->strumTime : judgedPosition());
         entry.push(0);
         entry.push(direction);
         const double sf = rep ? rep->replay.get("sf").asFloat() : Conductor::safeFrames;

@@ -3,6 +3,8 @@
 
 #include "play/PlayState.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "app/Conductor.h"
@@ -17,7 +19,9 @@
 #include "stage/Boyfriend.h"
 #include "videos/GlobalVideo.h"
 #include "videos/WebmHandler.h"
+#include "audio/FlxSound.h"
 #include "audio/SoundData.h"
+#include "core/FlxGame.h"
 #include "core/FlxTimer.h"
 #include "tween/FlxTweenManager.h"
 #include "util/FileSystem.h"
@@ -312,6 +316,8 @@ void PlayState::startSong()
         Conductor::songPosition = sectionStartTime;
         vocals->setTime(sectionStartTime);
     }
+    anchorSongClock();
+    awaitMusic();
 
     FlxTimer::wait(0.3, [self](FlxTimer&) {
         if (auto* s = self.get())
@@ -333,13 +339,77 @@ void PlayState::startSong()
 void PlayState::resyncVocals()
 {
     vocals->pause();
-    if (FlxG::sound.music) {
-        FlxG::sound.music->play();
-        Conductor::songPosition = FlxG::sound.music->time();
+    if (FlxSound* music = FlxG::sound.music) {
+        const bool wasPlaying = music->playing();
+        music->play();
+        const double musicMs = music->time();
+        // The clock follows the music by itself (advanceSongClock), so it is set back only past
+        // the net: a resync on schedule never steps it backwards.
+        if (frameTimeRules || musicMs > Conductor::songPosition || Conductor::songPosition - musicMs > kResyncMs)
+            Conductor::songPosition = musicMs;
+        if (!wasPlaying) awaitMusic();
+        vocals->setTime(musicMs);
+    } else {
+        vocals->setTime(Conductor::songPosition);
     }
-    vocals->setTime(Conductor::songPosition);
+    anchorSongClock();
     vocals->play();
     sendPresence(detailsText + " ", "\n");
+}
+
+void PlayState::awaitMusic()
+{
+    if (!FlxG::sound.music) return;
+    waitingForMusic = true;
+    musicStartMs = FlxG::sound.music->time();
+}
+
+void PlayState::anchorSongClock()
+{
+    songClockAnchor = FlxG::game ? FlxG::game->frameStartTime() : -1;
+}
+
+// Each frame the clock advances by the frame time at the music's rate and is pulled a little
+// toward the music's time (the mixer's, from the samples the card has played): frame times keep
+// it smooth, the music keeps it right. The frame time is counted from the moment the position
+// stands for, so a resync earlier in this frame is not advanced twice. The clock never steps
+// backwards; a music that was just started sounds at its next buffer, and until then the clock
+// waits for it.
+void PlayState::advanceSongClock(double elapsed)
+{
+    FlxSound* music = FlxG::sound.music;
+    if (frameTimeRules || !music || !music->playing()) {
+        Conductor::songPosition += elapsed * 1000;
+        songClockRate = 1;
+        return;
+    }
+    const double musicMs = music->time();
+    if (waitingForMusic) {
+        if (musicMs == musicStartMs) return;
+        waitingForMusic = false;
+        Conductor::songPosition = std::max(Conductor::songPosition, musicMs);
+        return;
+    }
+    const double now = FlxG::game ? FlxG::game->frameStartTime() : -1;
+    const double passed = songClockAnchor >= 0 && now >= songClockAnchor ? now - songClockAnchor : elapsed;
+    songClockRate = FlxG::sound.mixer().clockRate();
+    const double predicted = Conductor::songPosition + passed * 1000 * songClockRate;
+    const double pull = 1 - std::exp(-passed / kClockSlewSeconds);
+    Conductor::songPosition = std::max(Conductor::songPosition, predicted + (musicMs - predicted) * pull);
+}
+
+double PlayState::songPositionAt(double seconds) const
+{
+    if (frameTimeRules || seconds < 0 || songClockAnchor < 0) return Conductor::songPosition;
+    // An event belongs to the frame before or after the one the position stands for; a time
+    // further away than the longest frame is not trusted that far.
+    const double since = std::clamp(seconds - songClockAnchor, -FlxG::maxElapsed, FlxG::maxElapsed);
+    return Conductor::songPosition + since * 1000 * songClockRate;
+}
+
+double PlayState::judgedPosition() const
+{
+    return pressPosition.value_or(Conductor::songPosition);
 }
 
 void PlayState::sendPresence(const std::string& detailsPrefix, const std::string& statePrefix) const
@@ -374,9 +444,11 @@ void PlayState::stepHit()
 {
     MusicBeatState::stepHit();
     if (FlxG::sound.music && songStarted &&
-        (FlxG::sound.music->time() > Conductor::songPosition + 20 ||
-         FlxG::sound.music->time() < Conductor::songPosition - 20))
+        (FlxG::sound.music->time() > Conductor::songPosition + kResyncMs ||
+         FlxG::sound.music->time() < Conductor::songPosition - kResyncMs)) {
+        ++netResyncs;
         resyncVocals();
+    }
     stepHitEvents();
 }
 

@@ -46,7 +46,7 @@ TEST(AudioMixer, VirtualClockIsExactAndRepeatable)
     EXPECT_EQ(m.framesRendered(), 44100 + 7 * 44100);
 }
 
-TEST(AudioMixer, DeviceClockInterpolatesCapsAtOneBufferAndNeverRunsBackwards)
+TEST(AudioMixer, DeviceClockRunsOnFromEachCallbackAndWaitsPastALateOne)
 {
     AudioMixer m;
     double now = 10.0;
@@ -60,31 +60,47 @@ TEST(AudioMixer, DeviceClockInterpolatesCapsAtOneBufferAndNeverRunsBackwards)
     EXPECT_DOUBLE_EQ(m.voiceTimeMs(v), 0);
     now += 0.005;
     EXPECT_NEAR(m.voiceTimeMs(v), 5.0, 1e-9);
-    now += 0.010;  // a late callback: the clock waits at one buffer
-    EXPECT_NEAR(m.voiceTimeMs(v), kBufferMs, 1e-9);
+    now += 0.030;  // a late callback: the time runs a buffer and a half past the last one, no further
+    EXPECT_NEAR(m.voiceTimeMs(v), 1.5 * kBufferMs, 1e-9);
     m.render(buf.data(), AudioMixer::kBufferFrames);
-    EXPECT_NEAR(m.voiceTimeMs(v), kBufferMs, 1e-9);
+    EXPECT_GE(m.voiceTimeMs(v), 1.5 * kBufferMs);
+    EXPECT_DOUBLE_EQ(AudioMixer().clockRate(), 1);  // no device: nominal
+}
 
-    // Jittered callbacks (±2 ms) read by a 120 fps loop: monotonic and close to the frames played.
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> jitter(-0.002, 0.002);
-    double start = now, nextRead = now, previous = m.voiceTimeMs(v);
-    for (int k = 2; k < 400; ++k) {
-        double due = start + (k - 1) * AudioMixer::kBufferFrames / 44100.0;
-        double at = due + jitter(rng);
-        while (nextRead < at) {
-            now = nextRead;
-            double t = m.voiceTimeMs(v);
-            EXPECT_GE(t, previous);
-            double played = kBufferMs + (now - start) * 1000.0;
-            EXPECT_NEAR(t, played, 3.0);
-            previous = t;
-            nextRead += 1.0 / 120;
+// A card whose callbacks come ±2 ms off their buffers, at its own rate: once the clock has settled
+// (its rate within a second, the jitter averaged out over the next few; a game opens its device
+// long before a song), the time a 120 fps loop reads stays within half a millisecond of the frames
+// the card has played, never steps back, and clockRate tells the card's rate.
+TEST(AudioMixer, DeviceClockFollowsAJitteryCardAtItsOwnRate)
+{
+    for (double rate : {1.0, 0.95, 1.0001}) {
+        AudioMixer m;
+        double now = 0;
+        m.setClock([&] { return now; });
+        m.useDeviceClock(true);
+        auto v = m.createVoice(rampSound(44100 * 30));
+        std::vector<float> buf(AudioMixer::kBufferFrames * 2);
+        m.startVoice(v, 0);
+
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+        const double start = 0.002, frameSeconds = 1 / (44100 * rate);
+        double nextRead = start, previous = 0, worst = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const double at = start + k * AudioMixer::kBufferFrames * frameSeconds + jitter(rng);
+            for (; nextRead < at; nextRead += 1.0 / 120) {
+                now = nextRead;
+                const double t = m.voiceTimeMs(v);
+                EXPECT_GE(t, previous) << rate;
+                previous = t;
+                const double played = (now - start) / frameSeconds / 44.1;
+                if (now > 5) worst = std::max(worst, std::abs(t - played));
+            }
+            now = std::max(at, now);
+            m.render(buf.data(), AudioMixer::kBufferFrames);
         }
-        now = std::max(at, now);
-        m.render(buf.data(), AudioMixer::kBufferFrames);
-        EXPECT_GE(m.voiceTimeMs(v), previous);
-        previous = m.voiceTimeMs(v);
+        EXPECT_LT(worst, 0.5) << rate;
+        EXPECT_NEAR(m.clockRate(), rate, 1e-4) << rate;
     }
 }
 

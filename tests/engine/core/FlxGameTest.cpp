@@ -4,6 +4,7 @@
 #include "core/FlxGame.h"
 #include "core/FlxTimer.h"
 #include "core/HeadlessDriver.h"
+#include "platform/NullBackend.h"
 #include "core/Log.h"
 #include "graphics/FlxCamera.h"
 #include "input/FlxKey.h"
@@ -212,6 +213,52 @@ TEST_F(GameTest, RunPacesFramesToTheFpsCap)
     // At 60 frames a second each frame carries two 1/120 s steps; the null backend's clock
     // moves only by the loop's sleeps, so the game clock shows the pacing exactly.
     EXPECT_NEAR(FlxG::game->clockSeconds(), 5.0 / 60, 1e-9);
+}
+
+// A backend whose key comes in the middle of the wait between two frames.
+class LateKeyBackend : public NullBackend
+{
+public:
+    double keyAt = 1e9;
+    void pollEvents(std::vector<BackendEvent>& out) override
+    {
+        if (nowSeconds() >= keyAt) {
+            BackendEvent e;
+            e.type = BackendEvent::Type::KeyDown;
+            e.code = FlxKey::A;
+            push(e);  // stamped now, as a real backend stamps what it reads
+            keyAt = 1e9;
+        }
+        NullBackend::pollEvents(out);
+    }
+};
+
+TEST_F(GameTest, RunReadsInputWhileItWaitsForTheNextFrame)
+{
+    LateKeyBackend backend;
+    backend.openWindow(WindowConfig{});
+    auto* s = new LogState();
+    FlxGame game(1280, 720, s, 1, 120, 60, true, false, &backend);
+    double came = -1, stamped = -1, dispatchedFrame = -1;
+    s->onUpdate = [&](LogState& self) {
+        if (self.updates == 1) {
+            FlxG::stage.addEventListener("keyDown", [&](const KeyboardEvent& e) {
+                stamped = e.time;
+                dispatchedFrame = FlxG::game->frameStartTime();
+            });
+            came = backend.nowSeconds() + 0.0042;  // a quarter into the 16.7 ms wait
+            backend.keyAt = came;
+        }
+        if (self.updates == 8) FlxG::game->requestQuit(0);
+    };
+    game.run();
+    FlxG::stage.removeAllListeners();
+    FlxG::keys.reset();
+    // Read within a millisecond of its coming, and handed over at the start of the next frame.
+    ASSERT_GE(stamped, 0);
+    EXPECT_GE(stamped, came);
+    EXPECT_LE(stamped, came + 0.001 + 1e-9);
+    EXPECT_GT(dispatchedFrame, stamped);
 }
 
 }  // namespace

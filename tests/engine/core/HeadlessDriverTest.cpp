@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "CoreTestSupport.h"
+#include "audio/SoundData.h"
+#include "core/FlxG.h"
 #include "core/FlxTransitionableState.h"
 #include "core/HeadlessDriver.h"
 #include "core/Log.h"
@@ -43,6 +45,29 @@ TEST(HeadlessDriver, LeavesTheEngineCleanForTheNextRun)
     EXPECT_FALSE(FlxG::stage.hasEventListener("keyDown"));
     EXPECT_TRUE(FlxG::fixedTimestep);
     EXPECT_TRUE(FlxG::window.focused());
+}
+
+// The simulated card calls the mixer back buffer by buffer at its own rate: music runs at that
+// rate on the device clock, and the same seed plays the same run again.
+TEST(HeadlessDriver, SimulatedCardPlaysAtItsOwnRateRepeatably)
+{
+    auto once = [] {
+        HeadlessDriver::Options card;
+        card.simulatedAudio = true;
+        card.audioRate = 0.95;
+        card.audioJitter = 0.002;
+        HeadlessDriver driver(new LogState(), card);
+        driver.step(120);  // a second for the device clock to lock
+        FlxSound* music = FlxG::sound.playMusic(SoundData::fromPcm(std::vector<float>(44100 * 10, 0.0f), 1, 44100));
+        driver.step(12);
+        const double frames = driver.audioFramesPlayed(), time = music->time();
+        driver.step(240);
+        EXPECT_NEAR(driver.audioFramesPlayed() - frames, 2 * 0.95 * 44100, 1e-6);
+        EXPECT_NEAR(music->time() - time, 2 * 0.95 * 1000, 1.0);
+        EXPECT_NEAR(FlxG::sound.mixer().clockRate(), 0.95, 1e-3);
+        return music->time();
+    };
+    EXPECT_EQ(once(), once());
 }
 
 // Real rendering through SDL's offscreen driver: a sub-state's background fills its camera.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/FlxG.h"
+#include "core/FlxGame.h"
 #include "core/FlxState.h"
 #include "core/HeadlessDriver.h"
 #include "input/FlxAction.h"
@@ -83,6 +84,38 @@ TEST(InputFrameLoop, WheelAndPadsThroughTheDriver)
     driver.step();
     EXPECT_EQ(state->seen, (std::vector<std::string>{"0A"}));
     FlxG::gamepads.clear();  // the driver leaves pads connected
+}
+
+// Every event carries when it arrived on the loop's clock: keys and buttons keep it as their press
+// time, actions answer with their newest firing input's, listeners see it; an event given no
+// moment reads as having come with the frame before its dispatch.
+TEST(InputFrameLoop, EventsCarryTheMomentTheyArrived)
+{
+    auto* state = new ProbeState;
+    state->probe = [] { return std::string(); };
+    FlxActionDigital left("left");
+    left.addKey(FlxKey::A, FlxInputState::JUST_PRESSED);
+    left.addGamepad(FlxGamepadInputID::DPAD_LEFT, FlxInputState::JUST_PRESSED, 0);
+    HeadlessDriver driver(state);
+    driver.padConnect(1);
+    driver.step();
+    std::vector<double> heard;
+    FlxG::stage.addEventListener("keyDown", [&](const KeyboardEvent& e) { heard.push_back(e.time); }, state);
+
+    const double frame = FlxG::game->frameStartTime();
+    driver.keyDown(FlxKey::A, 'a', false, 0.003);
+    driver.padButton(1, FlxGamepadInputID::DPAD_LEFT, true, 0.005);
+    driver.keyDown(FlxKey::B, 'b');
+    driver.step();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_DOUBLE_EQ(heard[0], frame + 0.003);
+    EXPECT_DOUBLE_EQ(heard[1], frame);
+    EXPECT_DOUBLE_EQ(FlxG::keys.key(FlxKey::A).pressTime, frame + 0.003);
+    EXPECT_DOUBLE_EQ(FlxG::gamepads.getByID(0)->button(FlxGamepadInputID::DPAD_LEFT).pressTime, frame + 0.005);
+    EXPECT_DOUBLE_EQ(left.pressTime(), frame + 0.005);  // the newer of the two presses
+    driver.step();
+    EXPECT_EQ(left.pressTime(), -1);  // nothing fires any more
+    FlxG::gamepads.clear();
 }
 
 }  // namespace

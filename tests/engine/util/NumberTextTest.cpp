@@ -36,4 +36,8 @@ TEST(NumberText, OneRuleForEveryValue)
     };
     for (auto& c : cases) EXPECT_EQ(NumberText::fromDynamic(c.v), c.text);
     EXPECT_EQ(NumberText::fromInt(-9000000000LL), "-9000000000");
+    // What a file keeps of a value: 0.1 + 0.2 reads back as 0.3, a value of 15 digits as itself.
+    EXPECT_EQ(NumberText::asWritten(0.1 + 0.2), 0.3);
+    EXPECT_EQ(NumberText::asWritten(7.25), 7.25);
+    EXPECT_EQ(NumberText::asWritten(1.0 / 3.0), 0.333333333333333);
 }

@@ -101,6 +101,7 @@ struct PlayFixture : ::testing::Test
         PlayState::songOffset = 0;
         PlayState::curStage.clear();
         PlayState::sectionStart = false;
+        PlayState::frameTimeRules = false;
         PlayState::sicks = PlayState::goods = PlayState::bads = PlayState::shits = PlayState::misses = 0;
         PlayStateChangeables::botPlay = false;
         PlayStateChangeables::scrollSpeed = 1;
@@ -127,9 +128,9 @@ struct PlayFixture : ::testing::Test
         Assets::addLibrary(m);
     }
 
-    void start()
+    void start(const HeadlessDriver::Options& options = {})
     {
-        driver = std::make_unique<HeadlessDriver>(new PlayState());
+        driver = std::make_unique<HeadlessDriver>(new PlayState(), options);
         driver->step(1);
         PlayerSettings::init();
         PlayerSettings::player1->controls.loadKeyBinds();
@@ -141,6 +142,19 @@ struct PlayFixture : ::testing::Test
     void runTo(double ms)
     {
         for (int guard = 0; guard < 20000 && Conductor::songPosition < ms - 4.2; ++guard) driver->step(1);
+    }
+
+    // Runs to the last frame before song time `ms` and presses `key` at `ms` itself, between that
+    // frame and the next; returns the song position of that frame.
+    double pressAt(int key, double ms)
+    {
+        for (int guard = 0; guard < 20000 && Conductor::songPosition + 1000.0 / 120 <= ms; ++guard) driver->step(1);
+        const double frame = Conductor::songPosition;
+        driver->keyDown(key, 0, false, (ms - frame) / 1000);
+        driver->step(1);
+        driver->keyUp(key);
+        driver->step(1);
+        return frame;
     }
 
     void tap(int key, double at)
