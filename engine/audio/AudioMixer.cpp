@@ -116,8 +116,10 @@ double AudioMixer::nowLocked() const
 
 void AudioMixer::render(float* out, int frames)
 {
+    // Read before the lock: a main thread holding it must not make the callback look late.
+    const double arrived = deviceClock_ ? nowLocked() : 0;
     std::lock_guard lock(mutex_);
-    if (deviceClock_) trackCallbackLocked(nowLocked(), frames);
+    if (deviceClock_) trackCallbackLocked(arrived, frames);
     mixLocked(out, frames);
 }
 
@@ -287,7 +289,7 @@ void AudioMixer::pauseVoice(const std::shared_ptr<AudioVoice>& voice)
     if (!v.playing) return;
     v.pending = true;
     v.pendingPlay = false;
-    v.pendingPos = v.toFrames(timeLocked(v));
+    v.pendingPos = v.toFrames(timeLocked(v, deviceClock_ ? nowLocked() : 0, true));
 }
 
 void AudioMixer::stopVoice(const std::shared_ptr<AudioVoice>& voice, double ms)
@@ -332,20 +334,28 @@ double AudioMixer::voiceTimeMs(const std::shared_ptr<AudioVoice>& voice)
 {
     if (!voice) return 0;
     std::lock_guard lock(mutex_);
-    return timeLocked(*voice);
+    return timeLocked(*voice, deviceClock_ ? nowLocked() : 0, true);
 }
 
-double AudioMixer::timeLocked(AudioVoice& v) const
+double AudioMixer::voiceTimeMsAt(const std::shared_ptr<AudioVoice>& voice, double seconds)
+{
+    if (!voice) return 0;
+    std::lock_guard lock(mutex_);
+    return timeLocked(*voice, seconds, false);
+}
+
+double AudioMixer::timeLocked(AudioVoice& v, double now, bool guarded) const
 {
     if (v.pending) return v.toMs(std::min(v.pendingPos, double(v.total)));
     if (!v.playing || !deviceClock_ || !locked_) return v.toMs(v.pos);
     // Frames played since the smoothed start of the last buffer. A callback that came early has
     // a buffer not yet begun: the time is then still in the one before.
     const double span = nextBufferStart_ - bufferStart_;
-    const double played = span > 0 ? (nowLocked() - bufferStart_) / span * bufferFrames_ : 0;
+    const double played = span > 0 ? (now - bufferStart_) / span * bufferFrames_ : 0;
     const double earliest = v.startedAtCallback ? 0.0 : -double(bufferFrames_);
     const double output = std::clamp(played, earliest, kClockLeadBuffers * bufferFrames_);
     double frames = std::min(v.posAtCallback + output * v.step, double(v.total));
+    if (!guarded) return v.toMs(frames);
     if (v.genAtCallback == v.reportedGen && frames < v.lastReported) frames = v.lastReported;
     v.lastReported = frames;
     v.reportedGen = v.genAtCallback;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,7 +43,8 @@ public:
     void advanceVirtual(double seconds);
 
     // With a real device, times follow the device's callbacks (arrival times read from `clock`,
-    // monotonic seconds; a steady clock unless set).
+    // monotonic seconds; a steady clock unless set). The callback reads the clock without the
+    // lock: set it while no device runs.
     void useDeviceClock(bool on);
     void setClock(std::function<double()> clock);
     // Audio seconds the device plays per second of that clock (1 without a device): a card
@@ -68,6 +70,9 @@ public:
     void setVoiceGain(const std::shared_ptr<AudioVoice>& voice, float left, float right);
     void setVoiceLooped(const std::shared_ptr<AudioVoice>& voice, bool looped);
     double voiceTimeMs(const std::shared_ptr<AudioVoice>& voice);
+    // The time the voice has (had) at `seconds` on the clock, a moment near now: what
+    // voiceTimeMs read then would give, without its never-backwards guard.
+    double voiceTimeMsAt(const std::shared_ptr<AudioVoice>& voice, double seconds);
     bool voicePlaying(const std::shared_ptr<AudioVoice>& voice);
     // Ends reached since the last call (each wrap of a looped voice counts); sets `finished` when
     // the voice stopped at its end.
@@ -77,13 +82,13 @@ private:
     void mixLocked(float* out, int frames);
     void trackCallbackLocked(double now, int frames);
     double nowLocked() const;
-    double timeLocked(AudioVoice& voice) const;
+    double timeLocked(AudioVoice& voice, double now, bool guarded) const;
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<AudioVoice>> voices_;
     std::vector<float> scratch_;
     std::function<double()> clock_;
-    bool deviceClock_ = false;
+    std::atomic<bool> deviceClock_ = false;
     // The loop's state: the smoothed start of the last buffer, the predicted start of the next,
     // the seconds one output frame lasts and the frames of the last buffer.
     bool locked_ = false;

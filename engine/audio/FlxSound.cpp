@@ -116,6 +116,12 @@ double FlxSound::time() const
     return voice ? mixer().voiceTimeMs(voice) : 0;
 }
 
+double FlxSound::timeAt(double seconds) const
+{
+    if (paused) return pausedAt;
+    return voice ? mixer().voiceTimeMsAt(voice, seconds) : 0;
+}
+
 void FlxSound::setTime(double ms)
 {
     ms = std::max(0.0, ms);

@@ -47,6 +47,9 @@ public:
     // Position: while paused, the paused position; setting it seeks when playing, or is where
     // the next resume starts.
     double time() const;
+    // The position at `seconds` on the mixer's clock (the backend's, Backend::nowSeconds), a moment
+    // near now: what time() read then would give.
+    double timeAt(double seconds) const;
     void setTime(double ms);
     // Length in ms (0 when empty).
     double length() const;

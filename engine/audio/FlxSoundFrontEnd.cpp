@@ -141,6 +141,8 @@ FlxSoundFrontEnd::~FlxSoundFrontEnd()
 
 bool FlxSoundFrontEnd::init(Backend& backend)
 {
+    // One clock for the game and the music, so that a sound's time can be had for a frame's moment.
+    mix.setClock([&backend] { return backend.nowSeconds(); });
     deviceOpen = backend.openAudio(AudioMixer::kRate, AudioMixer::kBufferFrames,
                                    [this](float* out, int frames) { mix.render(out, frames); });
     mix.useDeviceClock(deviceOpen);
@@ -153,6 +155,7 @@ void FlxSoundFrontEnd::shutdown(Backend& backend)
     if (deviceOpen) backend.closeAudio();
     deviceOpen = false;
     mix.useDeviceClock(false);
+    mix.setClock(nullptr);
 }
 
 FlxSound& FlxSoundFrontEnd::freshMusic()

@@ -85,9 +85,9 @@ public:
     FlxSoundFrontEnd(const FlxSoundFrontEnd&) = delete;
     FlxSoundFrontEnd& operator=(const FlxSoundFrontEnd&) = delete;
 
-    // Opens the audio device through the backend with the mixer as its callback. Without a
-    // device (the null backend) the mixer stays on the virtual clock. Returns whether a device
-    // opened.
+    // Opens the audio device through the backend with the mixer as its callback, the mixer on the
+    // backend's clock. Without a device (the null backend) the mixer stays on the virtual clock.
+    // Returns whether a device opened.
     bool init(Backend& backend);
     void shutdown(Backend& backend);
 

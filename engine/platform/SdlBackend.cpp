@@ -1,6 +1,9 @@
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -10,6 +13,7 @@
 #include "platform/Backend.h"
 #include "platform/SdlKeyMap.h"
 #include "platform/SdlPadMap.h"
+#include "platform/ServerTime.h"
 
 namespace {
 
@@ -74,6 +78,11 @@ public:
             SDL_GL_SetSwapInterval(c.vsync ? 1 : 0);
         }
         SDL_GetWindowPosition(window, &requestedX, &requestedY);
+        // An X server stamps every key event when it takes it; the game may be busy drawing
+        // then, so that stamp is the better one (see pollEvents).
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         return true;
     }
 
@@ -91,12 +100,18 @@ public:
             BackendEvent b;
             b.time = nowSeconds();
             switch (e.type) {
+            case SDL_SYSWMEVENT:
+                serverKeyTime = serverStamp(e, b.time);
+                break;
             case SDL_QUIT:
                 b.type = BackendEvent::Type::Quit;
                 out.push_back(b);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // The X event that brought this key came just before it.
+                if (serverKeyTime >= 0) b.time = serverKeyTime;
+                serverKeyTime = -1;
                 int code = flxKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
                 if (code < 0) break;
                 b.type = e.type == SDL_KEYDOWN ? BackendEvent::Type::KeyDown : BackendEvent::Type::KeyUp;
@@ -343,6 +358,24 @@ public:
     }
 
 private:
+    // The moment an X key event was taken by the server, on this backend's clock; -1 for other
+    // events.
+    static double serverStamp(const SDL_Event& e, double readAt)
+    {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return -1;
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type != KeyPress && x.type != KeyRelease) return -1;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return stampFromServerTime(uint32_t(x.xkey.time), double(now.tv_sec) + double(now.tv_nsec) * 1e-9, readAt);
+#else
+        (void)e;
+        (void)readAt;
+        return -1;
+#endif
+    }
+
     static void audioThunk(void* self, Uint8* stream, int len)
     {
         auto* backend = static_cast<SdlBackend*>(self);
@@ -360,6 +393,7 @@ private:
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     SDL_AudioDeviceID audioDevice = 0;
     AudioCallback audioCallback;
+    double serverKeyTime = -1;
     Uint64 start = 0;
     double frequency = 1;
     int requestedX = 0, requestedY = 0;

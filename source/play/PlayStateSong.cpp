@@ -383,14 +383,15 @@ void PlayState::advanceSongClock(double elapsed)
         songClockRate = 1;
         return;
     }
-    const double musicMs = music->time();
+    // The music's time at the frame's moment, however late in the frame this runs.
+    const double now = FlxG::game ? FlxG::game->frameStartTime() : -1;
+    const double musicMs = now >= 0 ? music->timeAt(now) : music->time();
     if (waitingForMusic) {
         if (musicMs == musicStartMs) return;
         waitingForMusic = false;
         Conductor::songPosition = std::max(Conductor::songPosition, musicMs);
         return;
     }
-    const double now = FlxG::game ? FlxG::game->frameStartTime() : -1;
     const double passed = songClockAnchor >= 0 && now >= songClockAnchor ? now - songClockAnchor : elapsed;
     songClockRate = FlxG::sound.mixer().clockRate();
     const double predicted = Conductor::songPosition + passed * 1000 * songClockRate;

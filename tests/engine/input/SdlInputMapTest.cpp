@@ -7,6 +7,7 @@
 #include "input/FlxKey.h"
 #include "platform/SdlKeyMap.h"
 #include "platform/SdlPadMap.h"
+#include "platform/ServerTime.h"
 
 namespace {
 
@@ -98,6 +99,26 @@ TEST(SdlPadMap, ButtonsAndAxes)
     EXPECT_DOUBLE_EQ(flxPadAxisValueFromSdl(SDL_CONTROLLER_AXIS_LEFTX, 32767), 1);
     EXPECT_DOUBLE_EQ(flxPadAxisValueFromSdl(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0), 0);
     EXPECT_GT(flxPadAxisValueFromSdl(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 20000), 0.5);
+}
+
+// The X server's whole-millisecond stamp, moved onto the backend's clock (read at 50 s there, at
+// 1000.0034 s of CLOCK_MONOTONIC): the middle of the server's millisecond, never after the read.
+TEST(ServerTime, KeyStampsComeOntoTheBackendsClock)
+{
+    struct Case
+    {
+        uint32_t serverMs;
+        double monotonic, expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1000000, 1000.0034, 50 - 0.0029, "3 ms before the read, in the middle of its millisecond"},
+        {1000003, 1000.0034, 50, "taken in the read's own millisecond: not after the read"},
+        {998000, 1000.0034, 50, "older than a second: another machine's clock"},
+        {1000010, 1000.0034, 50, "after the read: another machine's clock"},
+        {4294967290u, 4294967.2960, 50 - 0.0055, "across the wrap of the server's 32 bits"},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(stampFromServerTime(c.serverMs, c.monotonic, 50), c.expected, 1e-9) << c.what;
 }
 
 }  // namespace
