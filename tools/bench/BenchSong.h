@@ -51,19 +51,28 @@ inline const std::vector<Card>& cards()
 
 inline constexpr const char* kSongTitle = "timingbench";
 
-// A chart of `seconds` at 150 bpm whose player notes (lanes cycling 0-3) are at `noteTimes`.
-inline Dynamic chart(double seconds, const std::vector<double>& noteTimes)
+// The fields the benchmarks' charts share: 150 bpm (100 ms a step), no vocals, the base
+// characters and stage; the caller adds the sections.
+inline Dynamic chartRecord(const std::string& title, double speed)
 {
     Dynamic song = Dynamic::record();
-    song.set("song", kSongTitle);
+    song.set("song", title);
     song.set("bpm", 150);
-    song.set("speed", 2);
+    song.set("speed", speed);
     song.set("needsVoices", false);
     song.set("player1", "bf");
     song.set("player2", "dad");
     song.set("stage", "stage");
     song.set("validScore", false);
-    const double sectionMs = 1600;  // 16 steps of 100 ms
+    return song;
+}
+
+// A chart of `seconds` whose player notes are at `noteTimes`, in lane `i % lanes` for note i.
+inline Dynamic chart(double seconds, const std::vector<double>& noteTimes, const std::string& title = kSongTitle,
+                     int lanes = 4)
+{
+    Dynamic song = chartRecord(title, 2);
+    const double sectionMs = 1600;  // 16 steps
     Dynamic sections = Dynamic::array();
     size_t next = 0;
     for (double at = 0; at < seconds * 1000; at += sectionMs) {
@@ -74,7 +83,7 @@ inline Dynamic chart(double seconds, const std::vector<double>& noteTimes)
         for (; next < noteTimes.size() && noteTimes[next] < at + sectionMs; ++next) {
             Dynamic entry = Dynamic::array();
             entry.push(noteTimes[next]);
-            entry.push(double(next % 4));
+            entry.push(double(next % size_t(lanes)));
             entry.push(0.0);
             notes.push(entry);
         }

@@ -25,19 +25,13 @@
 #include "core/HeadlessDriver.h"
 #include "core/Log.h"
 
+#include "BenchSong.h"
+
 namespace {
 
 Dynamic denseChart()
 {
-    Dynamic song = Dynamic::record();
-    song.set("song", "Skyreach");
-    song.set("bpm", 150);  // 100 ms a step
-    song.set("speed", 2.2);
-    song.set("needsVoices", false);
-    song.set("player1", "bf");
-    song.set("player2", "dad");
-    song.set("stage", "stage");
-    song.set("validScore", false);
+    Dynamic song = bench::chartRecord("Skyreach", 2.2);
     Dynamic sections = Dynamic::array();
     int made = 0;
     for (int s = 0; s < 75; ++s) {  // 75 sections of 1.6 s: 120 s

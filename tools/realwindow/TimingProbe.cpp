@@ -45,6 +45,8 @@
 #include "platform/Backend.h"
 #include "save/FlxSave.h"
 
+#include "BenchSong.h"
+
 namespace {
 
 struct Settings
@@ -65,39 +67,6 @@ double rawSeconds()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC_RAW, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-Dynamic chart()
-{
-    Dynamic song = Dynamic::record();
-    song.set("song", kSong);
-    song.set("bpm", 150);
-    song.set("speed", 2);
-    song.set("needsVoices", false);
-    song.set("player1", "bf");
-    song.set("player2", "dad");
-    song.set("stage", "stage");
-    song.set("validScore", false);
-    Dynamic sections = Dynamic::array();
-    const double end = settings.first + settings.spacing * settings.notes + 2000;
-    int next = 0;
-    for (double at = 0; at < end; at += 1600) {
-        Dynamic section = Dynamic::record();
-        section.set("lengthInSteps", 16);
-        section.set("mustHitSection", true);
-        Dynamic notes = Dynamic::array();
-        for (; next < settings.notes && settings.first + settings.spacing * next < at + 1600; ++next) {
-            Dynamic entry = Dynamic::array();
-            entry.push(settings.first + settings.spacing * next);
-            entry.push(0);
-            entry.push(0);
-            notes.push(entry);
-        }
-        section.set("sectionNotes", notes);
-        sections.push(section);
-    }
-    song.set("notes", sections);
-    return song;
 }
 
 class ProbePlay : public PlayState
@@ -205,7 +174,9 @@ int main(int argc, char** argv)
     FlxG::save.data.set("ghost", true);
     PlayerSettings::init();
     PlayState::frameTimeRules = settings.plain;
-    PlayState::SONG = chart();
+    std::vector<double> notes;
+    for (int i = 0; i < settings.notes; ++i) notes.push_back(settings.first + settings.spacing * i);
+    PlayState::SONG = bench::chart((notes.back() + 2000) / 1000, notes, kSong, 1);
     const double seconds = (settings.first + settings.spacing * settings.notes) / 1000 + 10;
     Paths::setCurrentLevel("week0");  // as the level switch leaves it: the shared art is found
     Assets::cacheSound(Paths::inst(kSong),

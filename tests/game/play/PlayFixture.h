@@ -13,6 +13,7 @@
 
 #include "app/Conductor.h"
 #include "app/Controls.h"
+#include "app/KeyBinds.h"
 #include "app/Paths.h"
 #include "app/PlayerSettings.h"
 #include "app/VellocEngineData.h"
@@ -134,6 +135,32 @@ struct PlayFixture : ::testing::Test
         driver->step(1);
         PlayerSettings::init();
         PlayerSettings::player1->controls.loadKeyBinds();
+    }
+
+    // The play state with pad 0 connected before it (as at a start with a pad in use): the pad
+    // press path runs. The caller turns KeyBinds::gamepad off again.
+    void startWithPad()
+    {
+        driver = std::make_unique<HeadlessDriver>(new FlxState());
+        driver->padConnect(0);
+        driver->step(1);
+        PlayerSettings::init();
+        KeyBinds::gamepad = true;
+        FlxG::switchState(new PlayState());
+        driver->step(2);
+    }
+
+    // A fresh play state playing back `replayFile` (saved by the run before), the score screen off.
+    void playBack(const std::string& replayFile, int accuracyMod = 0)
+    {
+        driver.reset();
+        bindSave();
+        FlxG::save.data.set("accuracyMod", accuracyMod);
+        FlxG::save.data.set("scoreScreen", false);
+        PlayState::SONG = chart();
+        PlayState::rep = Replay::LoadReplay(replayFile);
+        PlayState::loadRep = true;
+        start();
     }
 
     PlayState* play() const { return dynamic_cast<PlayState*>(driver->state()); }

@@ -299,15 +299,9 @@ TEST_F(PlayStateTest, ScriptedRunIsJudgedAndItsReplayPlaysBackTheSame)
     ASSERT_TRUE(FileSystem::exists(Replay::folder + replayFile));
 
     // Played back: the same judgements through the automatic hits, and no new score saved.
-    driver.reset();
-    bindSave();
-    FlxG::save.data.set("scoreScreen", false);
-    Highscore::setScore("Play-Fixture", 0);
-    PlayState::SONG = chart();
-    PlayState::rep = Replay::LoadReplay(replayFile);
+    playBack(replayFile);
     ASSERT_TRUE(PlayState::rep->loaded);
-    PlayState::loadRep = true;
-    start();
+    Highscore::setScore("Play-Fixture", 0);
     runTo(5800);
     p = play();
     ASSERT_NE(p, nullptr);
@@ -682,13 +676,7 @@ namespace {
 TEST_F(PlayStateTest, GamepadPressesBookOneMissOnlyWhereNothingWasHit)
 {
     FlxG::save.data.set("ghost", false);
-    driver = std::make_unique<HeadlessDriver>(new FlxState());
-    driver->padConnect(0);
-    driver->step(1);
-    PlayerSettings::init();
-    KeyBinds::gamepad = true;
-    FlxG::switchState(new PlayState());
-    driver->step(2);
+    startWithPad();
     ASSERT_NE(play(), nullptr);
     auto press = [&](int button) {
         driver->padButton(0, button, true);
@@ -753,39 +741,6 @@ TEST_F(StoryTest, NextSongOfTheWeekCarriesTheScoreAndTheCameraTarget)
     runToEnd();
     EXPECT_EQ(storyMenus, 1);
     EXPECT_EQ(PlayState::campaignScore, 350 - 40 - 50);  // the second song missed throughout
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(PlayStateTest, TimingCurveAccuracyPlaysBackTheSame)
-{
-    FlxG::save.data.set("accuracyMod", 1);
-    FlxG::save.data.set("scoreScreen", false);
-    start();
-    tap(A, 1000 + 20);
-    tap(S, 2000 - 30);
-    tap(W, 3000 + 60);
-    runTo(5900);
-    const double accuracy = play()->accuracy;
-    const int score = play()->songScore;
-    EXPECT_GT(accuracy, 0);
-    runToEnd();
-    const std::string replayFile = PlayState::rep->path;
-
-    driver.reset();
-    bindSave();
-    FlxG::save.data.set("accuracyMod", 1);
-    FlxG::save.data.set("scoreScreen", false);
-    PlayState::SONG = chart();
-    PlayState::rep = Replay::LoadReplay(replayFile);
-    PlayState::loadRep = true;
-    start();
-    runTo(5900);
-    ASSERT_NE(play(), nullptr);
-    EXPECT_DOUBLE_EQ(play()->accuracy, accuracy);
-    EXPECT_EQ(play()->songScore, score);
 }
 
 }  // namespace

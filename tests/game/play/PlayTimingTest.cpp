@@ -1,6 +1,5 @@
 // The song clock against the music, and presses judged at the moment they came.
 
-#include "app/KeyBinds.h"
 #include "audio/FlxSound.h"
 #include "game/play/PlayFixture.h"
 #include "input/FlxGamepadInputID.h"
@@ -38,21 +37,14 @@ TEST_F(PlayTimingTest, PressesAreJudgedAtTheirOwnMomentAndPlayBackTheSame)
     ASSERT_EQ(play()->replayAna.anaArray.size(), 4u);
     EXPECT_NEAR(play()->replayAna.anaArray[2].hitTime, 3000 + 30.1, 0.05);
     const double accuracy = play()->accuracy;
-    const int scoreDef = play()->songScoreDef;
+    const int score = play()->songScore, scoreDef = play()->songScoreDef;
     runToEnd();
-    const std::string replayFile = PlayState::rep->path;
 
-    driver.reset();
-    bindSave();
-    FlxG::save.data.set("accuracyMod", 1);
-    FlxG::save.data.set("scoreScreen", false);
-    PlayState::SONG = chart();
-    PlayState::rep = Replay::LoadReplay(replayFile);
-    PlayState::loadRep = true;
-    start();
+    playBack(PlayState::rep->path, 1);
     runTo(4500);
     ASSERT_NE(play(), nullptr);
     EXPECT_DOUBLE_EQ(play()->accuracy, accuracy);
+    EXPECT_EQ(play()->songScore, score);
     EXPECT_EQ(play()->songScoreDef, scoreDef);
 }
 
@@ -69,13 +61,7 @@ TEST_F(PlayTimingTest, PlainRulesJudgeAPressWithItsFramesPosition)
 
 TEST_F(PlayTimingTest, GamepadPressIsJudgedAtTheMomentItsButtonWentDown)
 {
-    driver = std::make_unique<HeadlessDriver>(new FlxState());
-    driver->padConnect(0);
-    driver->step(1);
-    PlayerSettings::init();
-    KeyBinds::gamepad = true;
-    FlxG::switchState(new PlayState());
-    driver->step(2);
+    startWithPad();
     ASSERT_NE(play(), nullptr);
     runTo(990);
     const double frame = Conductor::songPosition;
