@@ -9,10 +9,11 @@
 namespace {
 constexpr int kChunkFrames = 1024;
 // Bandwidth of the device clock's loop: wide when the device opens, to find its rate within a
-// second or two, then narrowing to average the callbacks' jitter away.
+// second, then narrowing over the next seconds to average the callbacks' jitter away (a device
+// whose callbacks come in bursts, as through a sound server, needs the narrow end).
 constexpr double kClockBandwidthStartHz = 2.0;
-constexpr double kClockBandwidthHz = 0.25;
-constexpr double kClockNarrowingSeconds = 4;
+constexpr double kClockBandwidthHz = 0.1;
+constexpr double kClockNarrowingSeconds = 8;
 // A callback this many buffers away from where it was expected (a stall, a device restart)
 // starts the loop afresh.
 constexpr double kClockRelockBuffers = 4;

@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// The longest the loop goes without reading input while it waits for the next frame.
-constexpr double kInputPollSeconds = 0.001;
-}
-
 #include "core/FlxG.h"
 #include "core/FlxState.h"
 #include "core/FlxTimer.h"
@@ -18,6 +13,11 @@ constexpr double kInputPollSeconds = 0.001;
 #include "graphics/FlxRenderer.h"
 #include "platform/Backend.h"
 #include "tween/FlxTweenManager.h"
+
+namespace {
+// The longest the loop goes without reading input while it waits for the next frame.
+constexpr double kInputPollSeconds = 0.001;
+}
 
 FlxGame::FlxGame(int gameWidth, int gameHeight, FlxState* initialState, double z, int updateFramerate,
                  int drawFramerate, bool, bool startFullscreen, Backend* backend)

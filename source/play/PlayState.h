@@ -378,6 +378,9 @@ private:
     void anchorSongClock();
     // The position a hit or miss is judged at: the press being handled, else the frame's.
     double judgedPosition() const;
+    // The music's time at this frame's moment, however late in the frame it is asked (0 without
+    // music).
+    double musicTime() const;
     // The music was (re)started: the clock waits until it sounds.
     void awaitMusic();
 

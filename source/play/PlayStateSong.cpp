@@ -342,7 +342,7 @@ void PlayState::resyncVocals()
     if (FlxSound* music = FlxG::sound.music) {
         const bool wasPlaying = music->playing();
         music->play();
-        const double musicMs = music->time();
+        const double musicMs = musicTime();
         // The clock follows the music by itself (advanceSongClock), so it is set back only past
         // the net: a resync on schedule never steps it backwards.
         if (frameTimeRules || musicMs > Conductor::songPosition || Conductor::songPosition - musicMs > kResyncMs)
@@ -383,9 +383,8 @@ void PlayState::advanceSongClock(double elapsed)
         songClockRate = 1;
         return;
     }
-    // The music's time at the frame's moment, however late in the frame this runs.
     const double now = FlxG::game ? FlxG::game->frameStartTime() : -1;
-    const double musicMs = now >= 0 ? music->timeAt(now) : music->time();
+    const double musicMs = musicTime();
     if (waitingForMusic) {
         if (musicMs == musicStartMs) return;
         waitingForMusic = false;
@@ -406,6 +405,13 @@ double PlayState::songPositionAt(double seconds) const
     // further away than the longest frame is not trusted that far.
     const double since = std::clamp(seconds - songClockAnchor, -FlxG::maxElapsed, FlxG::maxElapsed);
     return Conductor::songPosition + since * 1000 * songClockRate;
+}
+
+double PlayState::musicTime() const
+{
+    FlxSound* music = FlxG::sound.music;
+    if (!music) return 0;
+    return FlxG::game ? music->timeAt(FlxG::game->frameStartTime()) : music->time();
 }
 
 double PlayState::judgedPosition() const
@@ -444,9 +450,7 @@ void PlayState::closeSubState()
 void PlayState::stepHit()
 {
     MusicBeatState::stepHit();
-    if (FlxG::sound.music && songStarted &&
-        (FlxG::sound.music->time() > Conductor::songPosition + kResyncMs ||
-         FlxG::sound.music->time() < Conductor::songPosition - kResyncMs)) {
+    if (FlxG::sound.music && songStarted && std::abs(musicTime() - Conductor::songPosition) > kResyncMs) {
         ++netResyncs;
         resyncVocals();
     }

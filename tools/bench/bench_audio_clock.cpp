@@ -1,8 +1,9 @@
 // How well music time follows the sound card: a simulated device pulls 512-frame buffers from the
 // mixer for a 10-minute song, each callback arriving with ±2 ms of jitter, the card running off
 // its nominal rate; a 120 fps game loop reads the music time, which is compared with the frames
-// the card has actually played at that moment. A song clock that advances by frame time and
-// resynchronises past 20 ms (as the play state does on each step) counts its resyncs.
+// the card has actually played at that moment. A song clock that advances by frame time alone and
+// resynchronises past 20 ms counts its resyncs (bench_song_clock measures the play state's own
+// clock, which follows the music).
 //
 // Usage: bench_audio_clock [ppm=100] [seconds=600]
 

@@ -54,7 +54,9 @@ struct Settings
     std::string root = "build/content", out = "/tmp/bw-realwindow";
     bool plain = false;
     int notes = 90;
-    double spacing = 500, first = 3000;
+    // The first note comes late enough for the device clock to have settled when the schedule
+    // is made (a game's device is open long before a song).
+    double spacing = 500, first = 10000;
 };
 Settings settings;
 
@@ -79,7 +81,7 @@ public:
         if (!songStarted || !FlxG::sound.music) return;
         const double frameTime = FlxG::game->frameStartTime();
         const double music = FlxG::sound.music->timeAt(frameTime);
-        if (!scheduled && Conductor::songPosition > 1000) writeSchedule(frameTime);
+        if (!scheduled && Conductor::songPosition > settings.first - 2000) writeSchedule(frameTime);
         frames << std::fixed << std::setprecision(6) << frameTime << '\t' << Conductor::songPosition << '\t' << music << '\t' << shownByNextNote() << '\t'
                << toRaw(frameTime) << '\n';
         if (Conductor::songPosition > settings.first + settings.spacing * settings.notes + 500) finish();

@@ -68,9 +68,9 @@ TEST(AudioMixer, DeviceClockRunsOnFromEachCallbackAndWaitsPastALateOne)
 }
 
 // A card whose callbacks come ±2 ms off their buffers, at its own rate: once the clock has settled
-// (its rate within a second, the jitter averaged out over the next few; a game opens its device
-// long before a song), the time a 120 fps loop reads stays within half a millisecond of the frames
-// the card has played, never steps back, and clockRate tells the card's rate.
+// (its rate within a second, the jitter averaged out over the next ten; a game opens its device
+// long before a song), the time a 120 fps loop reads stays within a quarter of a millisecond of
+// the frames the card has played, never steps back, and clockRate tells the card's rate.
 TEST(AudioMixer, DeviceClockFollowsAJitteryCardAtItsOwnRate)
 {
     for (double rate : {1.0, 0.95, 1.0001}) {
@@ -94,12 +94,12 @@ TEST(AudioMixer, DeviceClockFollowsAJitteryCardAtItsOwnRate)
                 EXPECT_GE(t, previous) << rate;
                 previous = t;
                 const double played = (now - start) / frameSeconds / 44.1;
-                if (now > 5) worst = std::max(worst, std::abs(t - played));
+                if (now > 10) worst = std::max(worst, std::abs(t - played));
             }
             now = std::max(at, now);
             m.render(buf.data(), AudioMixer::kBufferFrames);
         }
-        EXPECT_LT(worst, 0.5) << rate;
+        EXPECT_LT(worst, 0.25) << rate;
         EXPECT_NEAR(m.clockRate(), rate, 1e-4) << rate;
     }
 }

@@ -57,7 +57,7 @@ TEST(HeadlessDriver, SimulatedCardPlaysAtItsOwnRateRepeatably)
         card.audioRate = 0.95;
         card.audioJitter = 0.002;
         HeadlessDriver driver(new LogState(), card);
-        driver.step(120);  // a second for the device clock to lock
+        driver.step(1200);  // ten seconds for the device clock to settle
         FlxSound* music = FlxG::sound.playMusic(SoundData::fromPcm(std::vector<float>(44100 * 10, 0.0f), 1, 44100));
         driver.step(12);
         const double frames = driver.audioFramesPlayed(), time = music->time();
