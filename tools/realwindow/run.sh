@@ -2,7 +2,11 @@
 # The real-window timing check, by hand (not part of the tests): a chart of evenly spaced notes in
 # a real window under Xvfb, with SDL's dummy audio driver unless SDL_AUDIODRIVER says otherwise,
 # and one key press per note sent exactly on schedule through XTest; then the figures.
-# Needs Debian's xvfb and libxtst-dev, and a built tree (scripts/build).
+# Needs Debian's xvfb and libxtst-dev, and a built tree (scripts/build). SDL's dummy and disk
+# drivers pace the music by sleeping; for a device with a steady clock, a PulseAudio null sink:
+#   pulseaudio -n --daemonize=yes --exit-idle-time=-1 -L module-null-sink \
+#     -L "module-native-protocol-unix auth-anonymous=1 socket=/tmp/pa/native"
+#   PULSE_SERVER=unix:/tmp/pa/native SDL_AUDIODRIVER=pulseaudio tools/realwindow/run.sh
 #
 # Usage: tools/realwindow/run.sh [--plain] [--notes N] [--spacing MS]   (output in $OUT)
 set -euo pipefail
