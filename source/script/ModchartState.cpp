@@ -16,6 +16,7 @@
 #include "app/Paths.h"
 #include "play/Note.h"
 #include "play/PlayState.h"
+#include "script/ScriptSandbox.h"
 #include "stage/Boyfriend.h"
 #include "stage/Character.h"
 #include "stage/HealthIcon.h"
@@ -39,12 +40,10 @@ constexpr const char* alertTitle = "Velloc Engine Modcharts";
 constexpr int maxTableDepth = 32;
 // Whole-number keys above this make a record, so a sparse table cannot blow up into a huge list.
 constexpr double maxListKey = 65536;
-constexpr int hookInterval = 1000;
 
 // Nesting of calls into the script; a state dropped during one is closed when it ends.
 int callDepth = 0;
 bool closePending = false;
-long long instructionsRun = 0;
 
 const Dynamic& saved(std::string_view key)
 {
@@ -87,99 +86,12 @@ bool truthOf(const Dynamic& v)
     return false;
 }
 
-// ---- Script sandbox ----
+// ---- Crossings into the script ----
 
-void openLibrary(lua_State* l, lua_CFunction open, const char* name)
+// Dropped: no longer used, though a call into it may still be unwinding.
+bool alive()
 {
-    lua_pushcfunction(l, open);
-    lua_pushstring(l, name);
-    lua_call(l, 1, 0);
-}
-
-// load/loadstring that accept text chunks only: compiled chunks can break out of the VM.
-int loadTextChunk(lua_State* l, const char* text, size_t size, const char* chunkName)
-{
-    if (luaL_loadbufferx(l, text, size, chunkName, "t") == 0) return 1;
-    lua_pushnil(l);
-    lua_insert(l, -2);
-    return 2;
-}
-
-int safeLoadString(lua_State* l)
-{
-    size_t size = 0;
-    const char* text = luaL_checklstring(l, 1, &size);
-    const char* name = luaL_optstring(l, 2, text);
-    return loadTextChunk(l, text, size, name);
-}
-
-int safeLoad(lua_State* l)
-{
-    if (lua_type(l, 1) == LUA_TSTRING) return safeLoadString(l);
-    luaL_checktype(l, 1, LUA_TFUNCTION);
-    const char* name = luaL_optstring(l, 2, "=(load)");
-    luaL_Buffer buffer;
-    luaL_buffinit(l, &buffer);
-    for (;;) {
-        lua_pushvalue(l, 1);
-        lua_call(l, 0, 1);
-        if (lua_isnil(l, -1)) {
-            lua_pop(l, 1);
-            break;
-        }
-        if (!lua_isstring(l, -1)) return luaL_error(l, "reader function must return a string");
-        luaL_addvalue(&buffer);
-    }
-    luaL_pushresult(&buffer);
-    size_t size = 0;
-    const char* text = lua_tolstring(l, -1, &size);
-    return loadTextChunk(l, text, size, name);
-}
-
-void instructionHook(lua_State* l, lua_Debug*)
-{
-    instructionsRun += hookInterval;
-    if (instructionsRun > ModchartState::instructionBudget)
-        luaL_error(l, "the script ran too long and was stopped");
-}
-
-void openSandbox(lua_State* l)
-{
-    openLibrary(l, luaopen_base, "");
-    openLibrary(l, luaopen_string, LUA_STRLIBNAME);
-    openLibrary(l, luaopen_table, LUA_TABLIBNAME);
-    openLibrary(l, luaopen_math, LUA_MATHLIBNAME);
-    openLibrary(l, luaopen_bit, LUA_BITLIBNAME);
-    openLibrary(l, luaopen_os, LUA_OSLIBNAME);
-
-    lua_pushnil(l);
-    lua_setfield(l, LUA_GLOBALSINDEX, "dofile");
-    lua_pushnil(l);
-    lua_setfield(l, LUA_GLOBALSINDEX, "loadfile");
-    lua_pushcfunction(l, safeLoad);
-    lua_setfield(l, LUA_GLOBALSINDEX, "load");
-    lua_pushcfunction(l, safeLoadString);
-    lua_setfield(l, LUA_GLOBALSINDEX, "loadstring");
-
-    // os keeps its clocks only.
-    lua_getfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
-    lua_createtable(l, 0, 3);
-    for (const char* keep : {"time", "clock", "date"}) {
-        lua_getfield(l, -2, keep);
-        lua_setfield(l, -2, keep);
-    }
-    lua_setfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
-    lua_pop(l, 1);
-    lua_getfield(l, LUA_REGISTRYINDEX, "_LOADED");
-    if (lua_istable(l, -1)) {
-        lua_getfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
-        lua_setfield(l, -2, LUA_OSLIBNAME);
-    }
-    lua_pop(l, 1);
-
-    // Count hooks only fire in the interpreter, so the budget needs the compiler off.
-    luaJIT_setmode(l, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-    lua_sethook(l, instructionHook, LUA_MASKCOUNT, hookInterval);
+    return ModchartState::lua && !closePending;
 }
 
 // Drops the state (closing it now, or when the outermost call into it returns).
@@ -190,7 +102,7 @@ void dropState()
         closePending = true;
         return;
     }
-    lua_close(ModchartState::lua);
+    ScriptSandbox::close(ModchartState::lua);
     ModchartState::lua = nullptr;
 }
 
@@ -205,25 +117,36 @@ void reportAndLeave(const std::string& text)
     }
 }
 
-// Runs the function on top of the stack (below its `nargs` arguments) under the budget.
-int protectedCall(lua_State* l, int nargs, int nresults)
-{
-    if (callDepth == 0) instructionsRun = 0;
-    ++callDepth;
-    const int status = lua_pcall(l, nargs, nresults, 0);
-    --callDepth;
-    return status;
-}
-
 void finishCall()
 {
     if (callDepth == 0 && closePending) {
         closePending = false;
-        if (ModchartState::lua) {
-            lua_close(ModchartState::lua);
-            ModchartState::lua = nullptr;
-        }
+        ScriptSandbox::close(std::exchange(ModchartState::lua, nullptr));
     }
+}
+
+// Runs fn(l) inside the running script's state, protected and under its budget; a failure is
+// shown (as a failed hook or global of that name, or as a failed load when `name` is null)
+// and ends the script. Returns the Lua status; with no script running, LUA_ERRRUN.
+int cross(int (*fn)(lua_State*), void* ud, const std::string* name)
+{
+    if (!alive()) return LUA_ERRRUN;
+    lua_State* l = ModchartState::lua;
+    const int top = lua_gettop(l);
+    ++callDepth;
+    const int status = ScriptSandbox::call(l, fn, ud);
+    --callDepth;
+    std::string message;
+    if (status != 0) {
+        message = ScriptSandbox::stopMessage(l);
+        std::optional<std::string> text = ModchartState::getLuaErrorMessage(l);
+        if (message.empty()) message = text.value_or("unknown error");
+    }
+    lua_settop(l, top);
+    finishCall();
+    if (status != 0 && alive())
+        reportAndLeave(name ? "LUA ERROR:\n" + *name + "\nnexo things: " + message : "LUA COMPILE ERROR:\n" + message);
+    return status;
 }
 
 // ---- Game function dispatch ----
@@ -854,6 +777,84 @@ bool toLuaAt(lua_State* l, const Dynamic& v, int depth)
     return false;
 }
 
+// ---- What the crossings run inside the state (their argument is the light userdata) ----
+
+template <class T>
+T& argument(lua_State* l)
+{
+    return *static_cast<T*>(lua_touserdata(l, 1));
+}
+
+struct Chunk
+{
+    const std::string& source;
+    const std::string& name;
+};
+
+int runChunk(lua_State* l)
+{
+    const Chunk& c = argument<Chunk>(l);
+    if (luaL_loadbufferx(l, c.source.data(), c.source.size(), c.name.c_str(), "t") != 0) return lua_error(l);
+    lua_call(l, 0, LUA_MULTRET);
+    return 0;
+}
+
+int registerFunctions(lua_State* l)
+{
+    for (const std::string& name : gameFunctionOrder()) registerInState(l, name);
+    return 0;
+}
+
+struct HookCall
+{
+    const std::string& name;
+    const std::vector<Dynamic>& args;
+    bool missing = false;
+};
+
+int callHook(lua_State* l)
+{
+    HookCall& c = argument<HookCall>(l);
+    lua_getfield(l, LUA_GLOBALSINDEX, c.name.c_str());
+    // Scripts define only some hooks; every hook is called anyway, so a missing one is silent.
+    if (!lua_isfunction(l, -1)) {
+        c.missing = true;
+        return 0;
+    }
+    luaL_checkstack(l, int(c.args.size()) + 1, "too many arguments");
+    for (const Dynamic& a : c.args) ModchartState::toLua(l, a);
+    lua_call(l, int(c.args.size()), 1);
+    return 0;
+}
+
+struct GlobalWrite
+{
+    const std::string& name;
+    double value;
+};
+
+int writeGlobal(lua_State* l)
+{
+    const GlobalWrite& w = argument<GlobalWrite>(l);
+    lua_pushnumber(l, w.value);
+    lua_setfield(l, LUA_GLOBALSINDEX, w.name.c_str());
+    return 0;
+}
+
+struct GlobalRead
+{
+    const std::string& name;
+    Dynamic value;
+};
+
+int readGlobal(lua_State* l)
+{
+    GlobalRead& r = argument<GlobalRead>(l);
+    lua_getfield(l, LUA_GLOBALSINDEX, r.name.c_str());
+    r.value = ModchartState::fromLua(l, -1);
+    return 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -863,40 +864,32 @@ ModchartState* ModchartState::createModchartState()
 {
     // A restart leaves the earlier song's state behind: it is never used again.
     if (lua && callDepth == 0) {
-        lua_close(lua);
+        ScriptSandbox::close(lua);
         lua = nullptr;
+        closePending = false;
     }
     delete std::exchange(PlayState::luaModchart, nullptr);
     auto* state = new ModchartState();
 
-    lua = luaL_newstate();
+    lua = ScriptSandbox::open();
     if (!lua) {
         reportAndLeave("LUA COMPILE ERROR:\nnot enough memory to start the script");
         return state;
     }
-    openSandbox(lua);
     trace(std::string("Lua version: ") + LUA_VERSION);
     trace(std::string("LuaJIT version: ") + LUAJIT_VERSION);
 
     const std::string path = Paths::lua(songFolderName() + "/modchart");
     std::string source;
-    std::string error;
     try {
         source = FileSystem::readText(path);
     } catch (const std::exception& e) {
-        error = std::string("cannot open ") + path + ": " + e.what();
-    }
-    if (error.empty()) {
-        const std::string chunkName = "@" + path;
-        int status = luaL_loadbufferx(lua, source.data(), source.size(), chunkName.c_str(), "t");
-        if (status == 0) status = protectedCall(lua, 0, LUA_MULTRET);
-        if (status != 0) error = getLuaErrorMessage(lua).value_or("unknown error");
-        finishCall();
-    }
-    if (!error.empty() || !lua) {
-        reportAndLeave("LUA COMPILE ERROR:\n" + error);
+        reportAndLeave("LUA COMPILE ERROR:\ncannot open " + path + ": " + e.what());
         return state;
     }
+    const std::string chunkName = "@" + path;
+    Chunk chunk{source, chunkName};
+    if (cross(runChunk, &chunk, nullptr) != 0 || !alive()) return state;
 
     PlayState* s = PlayState::instance;
     FlxCamera* hud = s ? s->camHUD : nullptr;
@@ -932,7 +925,8 @@ ModchartState* ModchartState::createModchartState()
     state->setVar("strumLineY", s && s->strumLine ? s->strumLine->y : 0.0);
 
     if (functionMap().empty()) registerGameFunctions();
-    for (const std::string& name : gameFunctionOrder()) registerInState(lua, name);
+    static const std::string registration = "game functions";
+    cross(registerFunctions, nullptr, &registration);
 
     if (PlayState::strumLineNotes) {
         const auto& members = PlayState::strumLineNotes->members;
@@ -962,49 +956,28 @@ Dynamic ModchartState::executeState(const std::string& name, const std::vector<D
 
 Dynamic ModchartState::callLua(const std::string& name, const std::vector<Dynamic>& args, const std::string& type)
 {
-    if (!lua) return Dynamic();
-    lua_State* l = lua;
-    const int top = lua_gettop(l);
-    lua_getfield(l, LUA_GLOBALSINDEX, name.c_str());
-    // Scripts define only some hooks; every hook is called anyway, so a missing one is silent.
-    if (!lua_isfunction(l, -1)) {
-        lua_settop(l, top);
-        return convert(Dynamic(LUA_ERRRUN), type);
-    }
-    if (!lua_checkstack(l, int(args.size()) + 1)) {
-        lua_settop(l, top);
-        return convert(Dynamic(LUA_ERRMEM), type);
-    }
-    for (const Dynamic& a : args) toLua(l, a);
-    const int status = protectedCall(l, int(args.size()), 1);
-    std::optional<std::string> message = getLuaErrorMessage(l);
-    if (lua == l) lua_settop(l, top);
-    finishCall();
-    if (status != 0 && lua)
-        reportAndLeave("LUA ERROR:\n" + name + "\nnexo things: " + message.value_or("unknown error"));
-    return convert(Dynamic(status), type);
+    if (!alive()) return Dynamic();
+    HookCall call{name, args};
+    const int status = cross(callHook, &call, &name);
+    return convert(Dynamic(call.missing ? LUA_ERRRUN : status), type);
 }
 
 void ModchartState::setVar(const std::string& name, const Dynamic& value)
 {
-    if (!lua) return;
     double n = 0;
     if (value.isBool()) n = value.asBool() ? 1 : 0;
     else if (value.isNumber()) n = value.asFloat();
-    lua_pushnumber(lua, n);
-    lua_setfield(lua, LUA_GLOBALSINDEX, name.c_str());
+    GlobalWrite write{name, n};
+    cross(writeGlobal, &write, &name);
 }
 
 Dynamic ModchartState::getVar(const std::string& name, const std::string& type)
 {
-    if (!lua) return Dynamic();
-    lua_getfield(lua, LUA_GLOBALSINDEX, name.c_str());
-    Dynamic v = fromLua(lua, -1);
-    lua_pop(lua, 1);
-    if (v.isNull()) return v;
+    GlobalRead read{name, Dynamic()};
+    if (cross(readGlobal, &read, &name) != 0 || read.value.isNull()) return Dynamic();
     // The play state takes a flag as a truth value; a number counts by its whole part.
-    if (type == "bool" && !v.isString()) return Dynamic(truthOf(v));
-    return convert(v, type);
+    if (type == "bool" && !read.value.isString()) return Dynamic(truthOf(read.value));
+    return convert(read.value, type);
 }
 
 Dynamic ModchartState::convert(const Dynamic& value, const std::string& type)
@@ -1032,12 +1005,17 @@ bool ModchartState::toLua(lua_State* l, const Dynamic& value)
 
 std::optional<std::string> ModchartState::getLuaErrorMessage(lua_State* l)
 {
+    // Read without converting in the state: a failed state may have no memory left.
     std::optional<std::string> text;
     const int t = lua_type(l, -1);
-    if (t == LUA_TSTRING || t == LUA_TNUMBER) {
+    if (t == LUA_TSTRING) {
         size_t size = 0;
         const char* s = lua_tolstring(l, -1, &size);
         text = std::string(s, size);
+    } else if (t == LUA_TNUMBER) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.14g", lua_tonumber(l, -1));
+        text = number;
     }
     if (lua_gettop(l) > 0) lua_pop(l, 1);
     return text;

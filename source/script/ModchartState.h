@@ -20,11 +20,12 @@ class FlxState;
 // `createModchartState` when the countdown starts, calls the script's hooks by name
 // (`executeState`), writes and reads globals (`setVar`, `getVar`) and ends it with `die`.
 //
-// A script is outside input: it runs in a sandbox without file, process or module access (base
-// without dofile/loadfile, string, table, math, bit, os.time/clock/date only; text chunks only),
-// with a budget of instructions per call. A script that fails to load or run, or a hook that
-// fails, is shown in the window alert (traced headless), the state is dropped and the game goes
-// back to the main menu through `newMainMenu`. After that every operation is a harmless no-op.
+// A script is outside input: it runs in a ScriptSandbox (no file, process or module access,
+// budgets of work per call and per update step, a memory cap), and every crossing into it
+// (hooks, globals written and read, values converted) is a protected call. A script that fails
+// to load or run, a hook or global access that fails, or a limit reached, is shown in the window
+// alert (traced headless), the state is dropped and the game goes back to the main menu through
+// `newMainMenu`. After that every operation is a harmless no-op.
 class ModchartState
 {
 public:
@@ -90,7 +91,4 @@ public:
     };
     static void addCallback(const std::string& name, GameFunction function);
     static std::map<std::string, GameFunction>& functionMap();
-
-    // Instructions a single call into the script may run before it is stopped.
-    static inline long long instructionBudget = 200'000'000;
 };

@@ -1,9 +1,11 @@
 #include <luajit-2.1/lua.hpp>
 
+#include <chrono>
 #include <cmath>
 
 #include "play/Note.h"
 #include "script/ModchartState.h"
+#include "script/ScriptSandbox.h"
 #include "stage/Boyfriend.h"
 #include "stage/Character.h"
 #include "core/Log.h"
@@ -40,7 +42,7 @@ struct ModchartTest : PlayFixture
         delete PlayState::luaModchart;
         PlayState::luaModchart = nullptr;
         ModchartState::newMainMenu = nullptr;
-        ModchartState::instructionBudget = 200'000'000;
+        ScriptSandbox::limits = {};
         PlayFixture::TearDown();
     }
 
@@ -235,12 +237,104 @@ TEST_F(ModchartTest, ScriptCannotReachFilesProcessesOrCompiledCode)
     EXPECT_EQ(lua("assert(bit.band(6, 3) == 2 and string.rep('a', 2) == 'aa' and table.concat({1, 2}) == '12')"), "");
 
     // A script that never returns is stopped, not waited for.
-    ModchartState::instructionBudget = 1'000'000;
     ASSERT_EQ(lua("function update() while true do end end"), "");
     driver->step(1);
     runTo(100);
     EXPECT_TRUE(traces.contains("the script ran too long"));
     EXPECT_EQ(ModchartState::lua, nullptr);
+}
+
+// What an attacker would write: each script must end in the alert and the main menu within a
+// second of song time (and a few seconds of real time), however it tries to catch the stop,
+// outlast the budget, exhaust memory or crash the bridge.
+TEST_F(ModchartTest, HostileScriptsEndInTheAlertAndTheMainMenu)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        const char* alert;  // a part of the alert's text
+    };
+    const Case cases[] = {
+        {"a pcall around an endless loop",
+         "function update() while true do pcall(function() while true do end end) end end", "ran too long"},
+        {"an xpcall whose handler loops",
+         "function update() while true do xpcall(function() while true do end end, function() while true do end end) end end",
+         "ran too long"},
+        {"coroutines that loop", "function update() while true do coroutine.resume(coroutine.create(function() while true do end end)) end end",
+         "ran too long"},
+        {"wrapped coroutines in pcall",
+         "function update() local co = coroutine.wrap(function() while true do end end) while true do pcall(co) end end",
+         "ran too long"},
+        {"an error object whose __tostring loops",
+         "local e = setmetatable({}, {__tostring = function() while true do end end})\n"
+         "function update() while true do local ok, err = pcall(error, e) pcall(tostring, err) end end",
+         "ran too long"},
+        {"a global table whose __index raises", "setmetatable(_G, {__index = function() error('boom') end})", "boom"},
+        {"a global table whose __newindex raises", "setmetatable(_G, {__newindex = function() error('boom') end})", "boom"},
+        {"a global table whose __index loops", "setmetatable(_G, {__index = function() while true do end end})",
+         "LUA ERROR:\nstart\nnexo things: the script ran too long"},
+        {"a looping finalizer", "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end p = nil collectgarbage()",
+         "LUA COMPILE ERROR"},
+        {"a top level that never ends", "while true do pcall(function() while true do end end) end", "LUA COMPILE ERROR:\nthe script ran"},
+        {"deep recursion", "local function f() return 1 + f() end function update() f() end", "stack overflow"},
+        {"an endless __index chain",
+         "local t = setmetatable({}, {}) getmetatable(t).__index = function(t, k) return t[k] end function update() return t.x end",
+         "stack overflow"},
+        {"__index tables in a loop", "local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) function update() return a.x end",
+         "loop in gettable"},
+        {"string doubling", "function update() local s = 'x' while true do s = s .. s end end", "and was stopped"},
+        {"memory kept across frames", "t = {} function update() t[#t + 1] = string.rep('x', 4e6) .. #t end", "more than 64 MB"},
+        {"a huge string.rep", "function update() local s = string.rep('ab', 2^26) end", "more than 64 MB"},
+        {"huge string.format widths", "function update() return string.format('%099999d', 1) end", "invalid option"},
+        {"odd os.date formats", "function update() return os.date('%Ez%Q%') end", "invalid conversion specifier"},
+        {"a load of a deeply nested chunk",
+         "function update() assert(loadstring('return ' .. string.rep('{', 1e5) .. string.rep('}', 1e5))) end",
+         "too many syntax levels"},
+        {"an error raised with a table", "function update() error({}) end", "nexo things: unknown error"},
+        {"an error table whose __tostring loops",
+         "function update() error(setmetatable({}, {__tostring = function() while true do end end})) end", "unknown error"},
+        {"a pattern that backtracks", "function update() return string.find(string.rep('a', 3000), string.rep('a-', 12) .. 'b') end",
+         "ran too long"},
+        {"a replacement calling itself", "local function f() return (string.gsub('a', 'a', f)) end function update() f() end",
+         "nest too deeply"},
+        {"nested coroutines", "local function f() coroutine.wrap(f)() end function update() f() end",
+         "too many nested coroutines"},
+        {"sorting a big table over and over",
+         "t = {} for i = 1, 1e5 do t[i] = -i end function update() while true do table.sort(t) end end", "ran too long"},
+        {"scanning a long string over and over",
+         "s = string.rep('a', 1e6) function update() while true do s:find('b', 1, true) end end", "ran too long"},
+        {"full collections in a loop", "t = {} for i = 1, 1e5 do t[i] = {} end function update() while true do collectgarbage() end end",
+         "ran too long"},
+        {"hooks that share out the step's budget",
+         "function update() for i = 1, 8e5 do end end function stepHit() for i = 1, 8e5 do end end", "ran too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traces.lines.clear();
+        mainMenus = 0;
+        const auto began = std::chrono::steady_clock::now();
+        startWith(c.script);
+        int framesPlayed = 0;
+        for (int i = 0; i < 2000 && play() && framesPlayed <= 120; ++i) {
+            driver->step(1);
+            if (play() && play()->songStarted) ++framesPlayed;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        std::string alert;
+        for (const std::string& line : traces.lines)
+            if (line.starts_with("Velloc Engine Modcharts: ")) alert = line;
+        EXPECT_NE(alert.find(c.alert), std::string::npos) << alert;
+        EXPECT_EQ(mainMenus, 1);
+        EXPECT_EQ(play(), nullptr) << "still playing after " << framesPlayed << " frames of the song";
+        EXPECT_EQ(ModchartState::lua, nullptr);
+        // Not a speed goal: a bound well above what any of them takes, so that a hang fails here.
+        EXPECT_LT(seconds, 5.0);
+        driver.reset();
+        bridge.die();
+        bindSave();
+    }
+    EXPECT_EQ(ScriptSandbox::openStates(), 0);
 }
 
 // ---- Conversion and calls ----

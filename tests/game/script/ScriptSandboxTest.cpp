@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <luajit-2.1/lua.hpp>
+
+#include <regex>
+#include <string>
+
+#include "script/ScriptSandbox.h"
+#include "core/FlxState.h"
+#include "core/HeadlessDriver.h"
+#include "core/Log.h"
+
+// The sandbox on its own: its pattern functions against the built-in ones, and its limits.
+namespace {
+
+// Runs `code` as a call from the game; the error text, or empty on success.
+std::string run(lua_State* l, const std::string& code)
+{
+    auto body = [](lua_State* s) {
+        const auto* text = static_cast<const std::string*>(lua_touserdata(s, 1));
+        if (luaL_loadbuffer(s, text->data(), text->size(), "=test") != 0) return lua_error(s);
+        lua_call(s, 0, 0);
+        return 0;
+    };
+    if (ScriptSandbox::call(l, body, const_cast<std::string*>(&code)) == 0) return "";
+    std::string error = lua_isstring(l, -1) ? lua_tostring(l, -1) : "error";
+    lua_pop(l, 1);
+    return error;
+}
+
+// What an expression gives, as text: "ok" or "error", then every value.
+std::string outcome(lua_State* l, const std::string& expression)
+{
+    const std::string code = "local r = {pcall(function() return " + expression + " end)}\n"
+                             "for i = 1, #r do r[i] = tostring(r[i]) end\n"
+                             "result = table.concat(r, '|')";
+    if (luaL_dostring(l, code.c_str()) != 0) return std::string("chunk failed: ") + lua_tostring(l, -1);
+    lua_getglobal(l, "result");
+    std::string text = lua_tostring(l, -1);
+    lua_pop(l, 1);
+    // The built-in functions are named '?' in argument errors; the difference does not matter.
+    return std::regex_replace(text, std::regex("to '[^']*'"), "to <f>");
+}
+
+struct ScriptSandboxTest : ::testing::Test
+{
+    TraceCapture traces;
+    void TearDown() override { ScriptSandbox::limits = {}; }
+};
+
+TEST_F(ScriptSandboxTest, PatternFunctionsBehaveAsTheBuiltInOnes)
+{
+    const char* expressions[] = {
+        "string.find('hello world', 'o w')", "string.find('hello world', 'o', 6)", "string.find('hello', 'l+')",
+        "string.find('hello', '^h(.)')", "string.find('hello', '^e')", "string.find('a+b', '+', 1, true)",
+        "string.find('a.b', '.', 2, true)", "string.find('abc', '', 10)", "string.find('abc', 'b', -1)",
+        "string.find('abc', 'b', -10)", "string.find('abc', 'b', 1e10)", "string.find('abc', 'c', 2.9)",
+        "string.find('aa', 'a)')", "string.find('a\\0b', '%z')", "string.find('xab\\0c', 'a.\\0')",
+        "string.find('ab\\0c', 'b\\0', 1, true)", "string.find('THE (quick) fox', '%((%a+)%)')",
+        "string.find('THE (quick) fox', '%f[%a]%a+', 5)", "string.find('', '')", "string.find('abc', '', -1)",
+        "string.find(123, 2)", "('x'):find('x')",
+        "string.match('key = value', '(%w+)%s*=%s*(%w+)')", "string.match('[[x]]', '%b[]')",
+        "string.match('  x', '()x()')", "string.match('aaab', 'a-b')", "string.match('aaa', 'a-b')",
+        "string.match('aaa', '^a*$')", "string.match('-', '[a-]')", "string.match(']', '[]]')",
+        "string.match('^', '[^^]')", "string.match('b', '[^a]')", "string.match('x', '[%a-z]')",
+        "string.match('2024-01-05', '(%d+)-(%d+)-(%d+)')", "string.match('hello', '(h)(e)(l)(l)(o)')",
+        "string.match('abcabc', '(a(b)c)%1')", "string.match('x y  z', '%s+(%S+)$')",
+        "string.match('A1_b', '[%u%d_]+')", "#string.match(('a'):rep(199), ('a?'):rep(199))",
+        "string.match(('a'):rep(200), ('a?'):rep(200))", "#string.match('a', '%')",
+        "string.match('a\\nb\\tc', '%c(%a)%c')", "string.match('f(a(b)c)d', '%b()')", "string.match('abc', '', 10)",
+        "string.gsub('hello world', 'o', '0', 1)", "string.gsub('abc', '', '-')", "string.gsub('abc', 'b*', '-')",
+        "string.gsub('abc', '^', '-')", "string.gsub('abc', '$', '-')", "string.gsub('abc', '%w', {a = 1, b = false})",
+        "string.gsub('abc', '(%w)', function(c) if c == 'b' then return nil end return c:upper() end)",
+        "string.gsub('hello', 'l+', function(s) return #s end)", "string.gsub('abc', '%w', '%%')",
+        "string.gsub('abc', '(a)(b)(c)', '%3%2%1%0')", "string.gsub('abc', 'b', '%x')", "string.gsub('abc', '%w', '%')",
+        "string.gsub('abc', '()', '%1')", "string.gsub('abc', '.', 'x', -3)", "string.gsub('abc', '.', 'x', 1.9)",
+        "string.gsub('abc', '.', 'x', 2^40)", "string.gsub('abc', '.', {a = 1.5})", "string.gsub(123, 2, 4)",
+        "string.gsub('abc', '%f[%w]', '|')", "string.gsub('one two', '(%w+)', '<%1>')",
+        "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v end return table.concat(t, ',') end)()",
+        "(function() local t = {} for k in string.gmatch('^a^a', '^a') do t[#t + 1] = k end return #t end)()",
+        "(function() local t = {} for k in string.gmatch('abc', 'x*') do t[#t + 1] = '[' .. k .. ']' end return table.concat(t) end)()",
+        "(function() local it = string.gmatch('a1b2', '%a(%d)') return it(), it(), it() end)()",
+        // Errors.
+        "string.find('a', '%')", "string.find('a', '[a')", "string.find('a', '(a')", "string.find('aa', '%b')",
+        "string.find('aa', '%ba')", "string.find('a', '%f')", "string.find('a', '%fa')", "string.find('a', '%1')",
+        "string.find('a', '(a)%2')", "string.match('aa', 'a)')", "string.gsub('abc', 'b', {b = {}})",
+        "string.gsub('abc', 'b', true)", "string.gsub('abc', '(b)', '%2')", "string.find(('a'):rep(40), ('(a)'):rep(33))",
+        "string.find()", "string.find({}, 'a')", "string.find('a', 'a', 'x')", "string.gmatch('a')",
+    };
+    lua_State* builtIn = luaL_newstate();
+    luaL_openlibs(builtIn);
+    lua_State* sandboxed = ScriptSandbox::open();
+    ASSERT_NE(sandboxed, nullptr);
+    for (const char* e : expressions) EXPECT_EQ(outcome(sandboxed, e), outcome(builtIn, e)) << e;
+    lua_close(builtIn);
+    ScriptSandbox::close(sandboxed);
+}
+
+TEST_F(ScriptSandboxTest, BudgetsHoldPerCallAndPerUpdateStep)
+{
+    HeadlessDriver driver(new FlxState());
+    driver.step(1);
+    const std::string loop = "for i = 1, 8e5 do end";  // about 800,000 units
+
+    lua_State* l = ScriptSandbox::open();
+    EXPECT_EQ(run(l, loop), "");
+    EXPECT_NE(run(l, loop), "") << "two in one step pass the step's budget";
+    EXPECT_EQ(ScriptSandbox::stopped(l), ScriptSandbox::Stop::Time);
+    // Stopped for good: even a trivial call fails now.
+    EXPECT_EQ(run(l, "x = 1"), "the script ran too long and was stopped");
+    ScriptSandbox::close(l);
+
+    l = ScriptSandbox::open();
+    EXPECT_EQ(run(l, loop), "");
+    driver.step(1);
+    EXPECT_EQ(run(l, loop), "") << "a new step, a new budget";
+    EXPECT_NE(run(l, "for i = 1, 1.2e6 do end"), "") << "over one call's budget";
+    ScriptSandbox::close(l);
+
+    // Bulk work inside library functions counts too.
+    l = ScriptSandbox::open();
+    driver.step(1);
+    EXPECT_NE(run(l, "local s = string.rep('x', 2^20) for i = 1, 100 do local t = s .. i end"), "");
+    EXPECT_EQ(ScriptSandbox::stopped(l), ScriptSandbox::Stop::Time);
+    ScriptSandbox::close(l);
+    EXPECT_EQ(ScriptSandbox::openStates(), 0);
+}
+
+TEST_F(ScriptSandboxTest, MemoryIsCappedAndAccounted)
+{
+    ScriptSandbox::limits.memoryLimit = size_t(8) << 20;
+    ScriptSandbox::limits.callBudget = ScriptSandbox::limits.frameBudget = 1LL << 40;
+    lua_State* l = ScriptSandbox::open();
+    const size_t base = ScriptSandbox::memoryUsed(l);
+    EXPECT_GT(base, 0u);
+    EXPECT_LT(base, size_t(1) << 20);
+    ASSERT_EQ(run(l, "t = {} for i = 1, 3 do t[i] = string.rep('x', 2^20) .. i end"), "");
+    EXPECT_GT(ScriptSandbox::memoryUsed(l), base + (size_t(3) << 20));
+    ASSERT_EQ(run(l, "t = nil collectgarbage()"), "");
+    EXPECT_LT(ScriptSandbox::memoryUsed(l), base + (size_t(1) << 20));
+
+    // The script catches the failed allocation, and fails again at its next instruction.
+    EXPECT_EQ(run(l, "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 2^20) .. #t end) end"),
+              "the script used more than 8 MB of memory and was stopped");
+    EXPECT_EQ(ScriptSandbox::stopped(l), ScriptSandbox::Stop::Memory);
+    EXPECT_LE(ScriptSandbox::memoryUsed(l), (size_t(9) << 20) + (size_t(1) << 20));
+    ScriptSandbox::close(l);
+    EXPECT_EQ(ScriptSandbox::openStates(), 0);
+}
+
+}  // namespace
