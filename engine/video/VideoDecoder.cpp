@@ -21,16 +21,22 @@ namespace {
 
 // A few frames ahead is enough to hide decode time without holding much memory.
 constexpr size_t kQueueFrames = 4;
-// Larger pictures than this are refused rather than allocated.
-constexpr int kMaxSide = 8192;
+// Larger pictures than this are refused rather than allocated: the decoder holds several
+// frames of the size a file claims (its own references and this queue), so a header claiming
+// 8192 x 8192 would cost gigabytes. The cap also holds for frames that change size midway.
+constexpr int kMaxSide = 4096;
+constexpr int64_t kMaxPixels = 4096 * 2304;
 // Consecutive decode errors after which a damaged stream is taken as ended.
 constexpr int kMaxErrors = 32;
+// The scaler's vector code writes whole blocks of pixels, past the end of the last row of a
+// picture whose width is not a multiple of the block; the picture buffer has room for that.
+constexpr size_t kScalerSlack = 256;
 
 struct Frame
 {
     double pts = 0;
     double end = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgba;  // the picture, then kScalerSlack bytes nobody reads
 };
 
 }  // namespace
@@ -185,23 +191,25 @@ struct VideoDecoder::Impl
         out.end = pts + dur;
         lastEnd = out.end;
 
-        out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+        const size_t bytes = size_t(w) * size_t(h) * 4;
+        out.rgba.assign(bytes + kScalerSlack, 0);
+        auto opaque = [&] {
+            // Video has no transparency; FFmpeg leaves alpha opaque, this keeps it so for any format.
+            for (size_t i = 3; i < bytes; i += 4) out.rgba[i] = 255;
+        };
         if (frame->width != w || frame->height != h || frame->format < 0) {
             // A damaged frame of another size: shown black rather than read out of bounds.
-            for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+            opaque();
             return;
         }
         sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
-        if (!sws) {
-            for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-            return;
+        if (sws) {
+            uint8_t* dst[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
+            int dstStride[4] = {w * 4, 0, 0, 0};
+            sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride);
         }
-        uint8_t* dst[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {w * 4, 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride);
-        // Video has no transparency; FFmpeg leaves alpha opaque, this keeps it so for any format.
-        for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+        opaque();
     }
 };
 
@@ -230,10 +238,12 @@ bool VideoDecoder::open(const std::string& path, std::string& error)
     if (!d.ctx || avcodec_parameters_to_context(d.ctx, st->codecpar) < 0) return fail("cannot set up the decoder");
     // The worker is the decoding thread; small background videos need no more.
     d.ctx->thread_count = 1;
+    d.ctx->max_pixels = kMaxPixels;
     if (avcodec_open2(d.ctx, codec, nullptr) < 0) return fail("cannot open the decoder");
     d.w = d.ctx->width;
     d.h = d.ctx->height;
-    if (d.w <= 0 || d.h <= 0 || d.w > kMaxSide || d.h > kMaxSide) return fail("bad video size");
+    if (d.w <= 0 || d.h <= 0 || d.w > kMaxSide || d.h > kMaxSide || int64_t(d.w) * d.h > kMaxPixels)
+        return fail("bad video size");
     d.timeBase = st->time_base;
     if (d.timeBase.num <= 0 || d.timeBase.den <= 0) d.timeBase = AVRational{1, 1000};
     d.startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
@@ -318,7 +328,7 @@ bool VideoDecoder::present(double time, BitmapData& target, int maxSkip)
     if (!picked) return false;
     d.shown += taken;
     if (target.width() == d.w && target.height() == d.h) {
-        std::memcpy(target.mutableData(), pick.rgba.data(), pick.rgba.size());
+        std::memcpy(target.mutableData(), pick.rgba.data(), size_t(d.w) * size_t(d.h) * 4);
         target.touch();
     }
     return true;

@@ -60,4 +60,14 @@ void clearDir(const std::string& dir)
         fs::remove_all(entry.path(), ec);
 }
 
+ScratchCwd::ScratchCwd() : home(fs::current_path())
+{
+    fs::current_path(scratchDir());
+}
+
+ScratchCwd::~ScratchCwd()
+{
+    fs::current_path(home);
+}
+
 }  // namespace fuzz

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,20 @@ void writeFile(const std::string& path, std::string_view content);
 
 // Removes everything inside `dir` but the folder itself.
 void clearDir(const std::string& dir);
+
+// While alive, the working directory is the scratch folder, for loaders that read below it.
+// libFuzzer's own paths are relative to the original one, which comes back when it goes.
+class ScratchCwd
+{
+public:
+    ScratchCwd();
+    ~ScratchCwd();
+    ScratchCwd(const ScratchCwd&) = delete;
+    ScratchCwd& operator=(const ScratchCwd&) = delete;
+
+private:
+    std::filesystem::path home;
+};
 
 }  // namespace fuzz
 

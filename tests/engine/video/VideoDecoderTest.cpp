@@ -165,6 +165,19 @@ TEST(VideoDecoder, AFileDamagedAfterItsHeaderEndsEarlyWithoutCrashing)
     }
 }
 
+// A small file (found by fuzzing) whose container says 64 x 36 but whose stream asks for a far
+// larger picture: the decoder would set aside close to 200 MB for it.
+TEST(VideoDecoder, AFrameClaimingAPicturePastTheCapIsNotDecoded)
+{
+    const std::string path = std::string(BW_FIXTURES_DIR) + "/video/frame-past-the-size-cap.webm";
+    VideoDecoder d;
+    std::string error;
+    ASSERT_TRUE(d.open(path, error)) << error;
+    BitmapData target(d.width(), d.height());
+    EXPECT_EQ(playThrough(d, target, 30), 1) << "the large frame is dropped, not decoded";
+    EXPECT_TRUE(d.finished(30));
+}
+
 // ---- The player --------------------------------------------------------------------------
 
 TEST(WebmPlayer, AReaderOfAMissingFileRaisesFileOpen)
