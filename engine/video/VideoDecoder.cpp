@@ -229,7 +229,13 @@ bool VideoDecoder::open(const std::string& path, std::string& error)
         return false;
     };
     if (avformat_open_input(&d.fmt, path.c_str(), nullptr, nullptr) < 0) return fail("cannot open video");
-    if (avformat_find_stream_info(d.fmt, nullptr) < 0) return fail("cannot read video");
+    // Reading the stream information decodes a few frames with decoders of its own: the cap
+    // holds for them too.
+    std::vector<AVDictionary*> probeOptions(d.fmt->nb_streams, nullptr);
+    for (AVDictionary*& o : probeOptions) av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+    const int probed = avformat_find_stream_info(d.fmt, probeOptions.empty() ? nullptr : probeOptions.data());
+    for (AVDictionary*& o : probeOptions) av_dict_free(&o);
+    if (probed < 0) return fail("cannot read video");
     const AVCodec* codec = nullptr;
     d.stream = av_find_best_stream(d.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (d.stream < 0 || !codec) return fail("no video track to decode");

@@ -82,8 +82,11 @@ Note::Note(double strumTime_, int noteData_, Note* prevNote_, bool sustainNote, 
         rStrumTime = (savedOffset.isNumber() || savedOffset.isNull())
                          ? strumTime - (savedOffset.asFloat() + PlayState::songOffset)
                          : strumTime;
-        if (PlayState::isSM && PlayState::sm && PlayState::sm->header)
-            rStrumTime = roundHalfUp(rStrumTime + std::strtod(PlayState::sm->header->OFFSET.c_str(), nullptr));
+        if (PlayState::isSM && PlayState::sm && PlayState::sm->header) {
+            // An offset that is no number or out of range (nan, 1e999) shifts nothing.
+            const double smOffset = std::strtod(PlayState::sm->header->OFFSET.c_str(), nullptr);
+            rStrumTime = roundHalfUp(rStrumTime + (std::isfinite(smOffset) ? smOffset : 0));
+        }
     }
     if (strumTime < 0) strumTime = 0;
 
@@ -123,9 +126,10 @@ Note::Note(double strumTime_, int noteData_, Note* prevNote_, bool sustainNote, 
     originColor = noteData;
 
     if (data.get("stepMania").asBool() && !isSustainNote) {
-        const long step = long(roundHalfUp(rStrumTime / (0.5 * Conductor::stepCrochet)));
-        const long k = step % 8;  // sign of the step, as the colour table expects
-        const int c = k < 0 ? 0 : quantityColor[size_t(k)];
+        // In floating point, so that any time (a huge offset, a tempo of 0) has a colour.
+        const double step = roundHalfUp(rStrumTime / (0.5 * Conductor::stepCrochet));
+        const double k = std::fmod(step, 8.0);  // sign of the step, as the colour table expects
+        const int c = k >= 0 ? quantityColor[size_t(k)] : 0;
         animation.play(dataColor[size_t(c)] + "Scroll");
         localAngle -= arrowAngles[size_t(c)];
         localAngle += arrowAngles[size_t(lane)];

@@ -2,6 +2,8 @@
 
 #include "app/Conductor.h"
 #include "charts/PlayStateChangeables.h"
+#include "charts/smTools/SMFile.h"
+#include "charts/smTools/SMHeader.h"
 #include "play/Note.h"
 #include "play/PlayState.h"
 #include "core/FlxG.h"
@@ -65,6 +67,33 @@ TEST_F(NoteTest, StepManiaColouringFollowsThePositionInTheBeat)
     // Hold pieces take their colour from the piece before them.
     Note piece(1062.5, 2, &red, true);
     EXPECT_EQ(piece.originColor, 3);
+}
+
+TEST_F(NoteTest, StepManiaOffsetsThatAreNoNumberShiftNothing)
+{
+    FlxG::save.data.set("stepMania", true);
+    PlayState::isSM = true;
+    struct Case
+    {
+        const char* offset;
+        double rStrumTime;
+    };
+    for (const Case& c : {Case{"-0.4", 1000}, Case{"nan", 1000}, Case{"1e999", 1000}, Case{"-1e999", 1000},
+                          Case{"1e300", 1e300}}) {
+        PlayState::sm = std::make_shared<SMFile>(std::vector<std::string>{});
+        PlayState::sm->header->OFFSET = c.offset;
+        Note n(1000, 2);
+        EXPECT_DOUBLE_EQ(n.rStrumTime, c.rStrumTime) << c.offset;
+        EXPECT_GE(n.originColor, 0) << c.offset;
+        EXPECT_LE(n.originColor, 3) << c.offset;
+    }
+    // A tempo of 0 makes the step infinitely long: the note keeps a colour all the same.
+    Conductor::changeBPM(0);
+    Note still(1000, 1);
+    EXPECT_GE(still.originColor, 0);
+    EXPECT_LE(still.originColor, 3);
+    PlayState::isSM = false;
+    PlayState::sm.reset();
 }
 
 TEST_F(NoteTest, HitWindows)
