@@ -57,6 +57,10 @@ public:
 
     // ---- Process-wide song fields ----
     static inline PlayState* instance = nullptr;
+    // Bounds on what a chart can make generateSong build: notes and hold pieces starting later
+    // than this after the music's end are left out, and no more than this many in all.
+    static constexpr double lateNoteMargin = 10'000;
+    static constexpr size_t maxBuiltNotes = 50'000;
     static inline std::string curStage;
     // The loaded chart document (a record; null until a menu loads one).
     static inline Dynamic SONG;

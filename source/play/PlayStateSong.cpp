@@ -28,6 +28,22 @@
 
 using namespace playstate;
 
+namespace {
+
+// The length of the music the song will play, when it can be known before the song starts (the
+// instrumental is read through the asset cache, which the song start then plays from); 0 when
+// not.
+double musicLengthMs(const std::string& song)
+{
+    if (PlayState::isSM && !PlayState::isStoryMode) return 0;  // read only when the song starts
+    const std::string inst = Paths::inst(song);
+    if (!Assets::exists(inst, AssetType::Sound)) return 0;
+    const std::shared_ptr<SoundData> data = Assets::getSound(inst);
+    return data ? data->lengthMs() : 0;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Song build
 
@@ -74,6 +90,14 @@ void PlayState::generateSong(const std::string&)
         }
     }
 
+    // A chart is outside input: what it can make the set-up build is bounded. Nothing that starts
+    // well after the music has ended can be played, and a chart builds at most
+    // maxBuiltNotes notes and hold pieces (all that bounds a song whose music is not known yet).
+    const double musicEnd = musicLengthMs(curSong);
+    const double lastPlayable = musicEnd > 0 ? musicEnd + lateNoteMargin : INFINITY;
+    size_t droppedNotes = 0;
+    double droppedPieces = 0;
+
     const double savedOffset = saved("offset").asFloat();
     const Dynamic& sections = SONG.get("notes");
     for (size_t si = 0; si < sections.size(); ++si) {
@@ -83,8 +107,12 @@ void PlayState::generateSong(const std::string&)
         for (const Dynamic& entry : section.get("sectionNotes").elements()) {
             const double daStrumTime =
                 std::max(0.0, roundHalfUp(entry.at(0).asFloat()) + savedOffset + songOffset);
+            if (!(daStrumTime <= lastPlayable) || unspawnNotes.size() >= maxBuiltNotes) {
+                ++droppedNotes;
+                continue;
+            }
             const double rawLane = entry.at(1).asFloat();
-            const int daNoteData = int(std::fmod(rawLane, 4));
+            const int daNoteData = std::isfinite(rawLane) ? int(std::fmod(rawLane, 4)) : 0;
             const bool gottaHitNote = rawLane > 3 ? !mustHit : mustHit;
             Note* oldNote = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
             std::optional<std::string> type = std::string("normal");
@@ -104,8 +132,12 @@ void PlayState::generateSong(const std::string&)
 
             const double susLength = swagNote->sustainLength / Conductor::stepCrochet;
             if (susLength > 0) swagNote->isParent = true;
-            const int pieces = int(std::floor(susLength));
-            for (int k = 0; k < pieces; ++k) {
+            const double wanted = susLength > 0 ? std::floor(susLength) : 0;  // also for NaN
+            double pieces = std::min(wanted, double(maxBuiltNotes - unspawnNotes.size()));
+            if (Conductor::stepCrochet > 0)
+                pieces = std::min(pieces, std::max(0.0, std::floor((lastPlayable - daStrumTime) / Conductor::stepCrochet)));
+            droppedPieces += wanted - pieces;
+            for (int k = 0; k < int(pieces); ++k) {
                 Note* last = unspawnNotes.back();
                 auto* sustainNote = new Note(daStrumTime + Conductor::stepCrochet * (k + 1), daNoteData, last, true,
                                              false, type);
@@ -120,6 +152,12 @@ void PlayState::generateSong(const std::string&)
             swagNote->mustPress = gottaHitNote;
             if (gottaHitNote) swagNote->x += FlxG::width / 2.0;
         }
+    }
+    if (droppedNotes > 0 || droppedPieces > 0) {
+        std::string limits = "at most " + std::to_string(maxBuiltNotes) + " in all";
+        if (musicEnd > 0) limits = "none after " + NumberText::fromFloat(lastPlayable) + " ms, " + limits;
+        trace("The chart asks for notes that cannot be played; left out " + std::to_string(droppedNotes) +
+              " notes and " + NumberText::fromFloat(droppedPieces) + " hold pieces (" + limits + ")");
     }
 
     std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),

@@ -221,6 +221,55 @@ TEST_F(PlayStateTest, SongBuildSidesHoldsAndOffsetFile)
     EXPECT_EQ(PlayState::SONG.get("startingHealth").asInt(), 1);
 }
 
+// A chart whose hold lasts 1e9 ms would build eight million pieces; one far past the music's end
+// builds nothing that cannot be played. Odd numbers build no piece either.
+TEST_F(PlayStateTest, SongBuildKeepsToWhatCanBePlayed)
+{
+    struct Case
+    {
+        const char* what;
+        Dynamic entry;
+        size_t built;  // notes and pieces from the entry
+        bool leftOut;
+    };
+    auto entry = [](double time, double lane, double sustain) {
+        Dynamic e = Dynamic::array();
+        e.push(time);
+        e.push(lane);
+        e.push(sustain);
+        return e;
+    };
+    const double lastPlayable = songSeconds * 1000 + PlayState::lateNoteMargin;  // 16.5 s
+    const Case cases[] = {
+        {"a hold of 1e9 ms", entry(1000, 0, 1e9), 1 + size_t((lastPlayable - 1000) / 125), true},
+        {"a note an hour in", entry(3.6e6, 1, 0), 0, true},
+        {"a hold starting just inside the margin", entry(lastPlayable - 100, 2, 1000), 1, true},
+        {"an endless time", entry(INFINITY, 1, 0), 0, true},
+        {"a sustain that is no number", entry(1000, 1, NAN), 1, false},
+        {"an endless sustain", entry(1000, 1, INFINITY), 1 + size_t((lastPlayable - 1000) / 125), true},
+        {"a lane that is no number", entry(1000, NAN, 0), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TraceCapture traces;
+        Dynamic song = chart();
+        Dynamic& notes = const_cast<Dynamic&>(song.get("notes"));
+        Dynamic section = Dynamic::record();
+        section.set("mustHitSection", true);
+        Dynamic list = Dynamic::array();
+        list.push(c.entry);
+        section.set("sectionNotes", list);
+        notes.push(section);
+        PlayState::SONG = song;
+        start();
+        EXPECT_EQ(unspawnedTimes().size(), 10 + c.built);
+        for (double t : unspawnedTimes()) EXPECT_LE(t, lastPlayable);
+        EXPECT_EQ(traces.contains("left out"), c.leftOut) << "a trace says what was left out";
+        driver.reset();
+        bindSave();
+    }
+}
+
 TEST_F(PlayStateTest, OffsetFileNames)
 {
     struct Case
