@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class HeadlessDriver;
+
+// Plays songs one after another in one process as a player would, headless: from the main menu
+// into free play, the song in bot play through the real play state, its results screen (or the
+// game-over screen, where the song beats the bot), back to free play and to the main menu. Over the generated content (every unlock flag set), with a save
+// slot in a temporary folder. For the soak benchmark and its short form in the test suite.
+//
+// The working directory is the content root while it lives (the replays the songs write there
+// are removed again at the end); the constructor throws
+// std::runtime_error when there is no generated content there.
+class SoakRun
+{
+public:
+    // What is alive now: graphics (each a texture once drawn), sounds, timers, tweens, script
+    // states; the process's resident memory, and the part of it the C heap has handed out.
+    struct Figures
+    {
+        size_t graphics = 0;
+        size_t sounds = 0;
+        size_t timers = 0;
+        size_t tweens = 0;
+        int scripts = 0;
+        long residentKb = 0;
+        long heapInUseKb = 0;
+
+        // The same objects alive (memory aside).
+        bool sameObjects(const Figures& other) const;
+        std::string describe() const;
+    };
+
+    // `updateRate`: update steps a second (the game's is 120; fewer make a long run shorter).
+    SoakRun(const std::string& contentRoot, int updateRate);
+    ~SoakRun();
+    SoakRun(const SoakRun&) = delete;
+    SoakRun& operator=(const SoakRun&) = delete;
+
+    // The titles free play offers, in its order.
+    const std::vector<std::string>& songs() const { return titles; }
+    static Figures figures();
+
+    // Plays the song of that free-play row from the main menu back to the main menu. False, with
+    // `failure` saying where it stopped, when a screen did not come as expected.
+    bool playFromMainMenu(size_t row, std::string& failure);
+    // Update steps run so far.
+    long steps() const { return stepsRun; }
+
+private:
+    bool stepUntil(bool (*done)(), double seconds);
+    void press(int key);
+    void wait(double seconds);
+
+    std::string previousCwd;
+    std::string saveDir;
+    std::set<std::string> replaysBefore;
+    int rate;
+    long stepsRun = 0;
+    std::unique_ptr<HeadlessDriver> driver;
+    std::vector<std::string> titles;
+};
