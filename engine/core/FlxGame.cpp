@@ -9,6 +9,7 @@
 #include "core/FlxState.h"
 #include "core/FlxTimer.h"
 #include "core/Log.h"
+#include "core/Sys.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxRenderer.h"
 #include "platform/Backend.h"
@@ -113,6 +114,7 @@ void FlxGame::switchNow()
     FlxG::sound.destroySounds(false);
     FlxG::bitmap.clearUnused();
     FlxG::cameras.reset();
+    Sys::releaseFreeMemory();
     // Input is left as it is: a key held across the switch stays held.
     current = std::move(next);
     FlxG::state = current.get();

@@ -1,5 +1,9 @@
 #include "core/Sys.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -83,4 +87,11 @@ int Sys::runGuarded(const std::function<int()>& body)
     }
     runExitHooks(code);
     return code;
+}
+
+void Sys::releaseFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

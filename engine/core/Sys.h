@@ -23,6 +23,11 @@ public:
     // The fatal-error report alone: message box (or standard error without a display).
     static void showFatalError(const std::string& message);
 
+    // Hands the memory the C heap holds free back to the system. The heap keeps what a finished
+    // state freed (a song's notes, images and sounds) for reuse otherwise, which over a long
+    // session looks like growth. Costs a few milliseconds: for state switches, not frames.
+    static void releaseFreeMemory();
+
     // When set, exit() calls this instead of ending the process (tests).
     static inline std::function<void(int)> exitOverride;
 };

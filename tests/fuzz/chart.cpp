@@ -4,18 +4,14 @@
 #include "app/Conductor.h"
 #include "charts/DiffCalc.h"
 #include "charts/Song.h"
-#include "FuzzSupport.h"
+#include "ChartInput.h"
 #include "core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TraceCapture quiet;
-    Dynamic song;
-    try {
-        song = Song::parseChartText(fuzz::text(data, size), "fuzz.json");
-    } catch (const ChartError&) {
-        return 0;
-    }
+    const Dynamic song = fuzz::chartOf(data, size);
+    if (song.isNull()) return 0;
     (void)Song::getString(song, "song");
     (void)Song::getFloat(song, "bpm");
     (void)Song::getFloat(song, "speed");

@@ -7,8 +7,8 @@
 
 #include "app/VellocEngineData.h"
 #include "charts/PlayStateChangeables.h"
-#include "charts/Song.h"
 #include "play/PlayState.h"
+#include "ChartInput.h"
 #include "FuzzSupport.h"
 #include "assets/AssetManifest.h"
 #include "assets/Assets.h"
@@ -45,12 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = (setUpGameRoot(), true);
     (void)ready;
     TraceCapture quiet;
-    Dynamic song;
-    try {
-        song = Song::parseChartText(fuzz::text(data, size), "fuzz.json");
-    } catch (const ChartError&) {
-        return 0;
-    }
+    Dynamic song = fuzz::chartOf(data, size);
+    if (song.isNull()) return 0;
     // The title names folders the set-up writes to: kept fixed, so that inputs stay in the scratch
     // folder and the music is found.
     song.set("song", "Fuzz");

@@ -117,6 +117,14 @@ TEST_F(ScriptSandboxTest, BudgetsHoldPerCallAndPerUpdateStep)
     EXPECT_NE(run(l, "for i = 1, 1.2e6 do end"), "") << "over one call's budget";
     ScriptSandbox::close(l);
 
+    // The wall clock backs the units up.
+    ScriptSandbox::limits.frameSeconds = 1e-9;
+    l = ScriptSandbox::open();
+    driver.step(1);
+    EXPECT_EQ(run(l, "for i = 1, 1e4 do end"), "the script ran too long and was stopped");
+    ScriptSandbox::close(l);
+    ScriptSandbox::limits = {};
+
     // Bulk work inside library functions counts too.
     l = ScriptSandbox::open();
     driver.step(1);
