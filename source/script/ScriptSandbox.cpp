@@ -253,7 +253,8 @@ int printLine(lua_State* l)
     return 0;
 }
 
-// Library functions that do work in proportion to a table or string, wrapped to pay for it;
+// Library functions that do work in proportion to a table or string (or push that many values),
+// wrapped to pay for it;
 // print goes to the game's trace; coroutines nest only so deep (each level is C stack).
 constexpr const char* prelude = R"lua(
 local charge, say = ...
@@ -284,6 +285,24 @@ end
 function tonumber(v, ...)
   if type(v) == 'string' then charge(#v) end
   return number(v, ...)
+end
+-- Values pushed from i to j; no more than the stack takes (the call fails past that).
+local function pushes(from, to)
+  if to - from > 0 then charge(to - from < 8000 and to - from or 8000) end
+end
+local unpack_, byte = unpack, string.byte
+function unpack(t, i, j)
+  pushes(number(i) or 1, number(j) or length(t))
+  return unpack_(t, i, j)
+end
+function string.byte(s, i, j)
+  if type(s) == 'string' and j ~= nil then
+    local n, from, to = #s, number(i) or 1, number(j) or 1
+    if from < 0 then from = n + from + 1 end
+    if to < 0 then to = n + to + 1 end
+    pushes(from, to)
+  end
+  return byte(s, i, j)
 end
 function print(...)
   local args, parts = {...}, {}
