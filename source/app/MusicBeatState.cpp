@@ -1,5 +1,6 @@
 #include "app/MusicBeatState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -20,9 +21,18 @@ int stepOfSongPosition(bool strict)
         if (reached)
             lastChange = e;
     }
-    return lastChange.stepTime +
-           static_cast<int>(std::floor((Conductor::songPosition - lastChange.songTime) / Conductor::stepCrochet));
+    // Kept in range for a tempo no song has (a chart's bpm of 1e12 makes steps of nanoseconds);
+    // a step length that is no number counts no steps.
+    const double steps = std::floor((Conductor::songPosition - lastChange.songTime) / Conductor::stepCrochet);
+    if (std::isnan(steps))
+        return lastChange.stepTime;
+    return static_cast<int>(std::clamp(lastChange.stepTime + steps, -1e9, 1e9));
 }
+
+// Steps delivered by one update at most: far more than any song reaches in a frame. A longer
+// jump (a tempo no song has, or the clock set far ahead) delivers only its last steps, so that
+// a chart cannot make one frame run for ages.
+constexpr long long maxStepsPerUpdate = 64;
 
 // Delivers every step from curStep to nextStep; a step set back is delivered once. Negative
 // positions deliver nothing.
@@ -32,6 +42,8 @@ void deliver(State& s, int nextStep)
     if (nextStep < 0)
         return;
     if (nextStep > s.curStep) {
+        if (static_cast<long long>(nextStep) - s.curStep > maxStepsPerUpdate)
+            s.curStep = static_cast<int>(nextStep - maxStepsPerUpdate);
         for (int i = 0, n = nextStep - s.curStep; i < n; ++i) {
             s.curStep += 1;
             s.updateBeat();

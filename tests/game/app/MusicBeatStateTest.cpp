@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/Conductor.h"
@@ -83,6 +84,27 @@ TEST_F(BeatStateTest, StartRewindAndCountIn)
     const std::vector<Hit> expected = {{'s', 8, 2}, {'b', 8, 2}};
     EXPECT_EQ(s->hits, expected);
     EXPECT_EQ(s->lastBeat, 10);
+}
+
+// A chart's tempo of 1.2e12 beats a minute makes millions of steps pass in one frame; a tempo
+// that is no number makes none.
+TEST_F(BeatStateTest, ATempoNoSongHasDeliversABoundedFrame)
+{
+    auto* s = new RecordingState;
+    HeadlessDriver driver(s);
+    Conductor::changeBPM(1.2e12);
+    Conductor::songPosition = 100;
+    driver.step();
+    ASSERT_FALSE(s->hits.empty());
+    EXPECT_LE(s->hits.size(), 64u + 16u) << "steps and the beats among them";
+    EXPECT_EQ(s->curStep, 1000000000) << "the step count stops far out rather than overflowing";
+
+    // No number: back to the step of the last tempo change, delivered once like any step set back.
+    Conductor::changeBPM(NAN);
+    s->hits.clear();
+    driver.step();
+    EXPECT_EQ(s->curStep, 0);
+    EXPECT_LE(s->hits.size(), 2u);
 }
 
 TEST_F(BeatStateTest, TempoChangeAtThePositionCountsOnlyForStates)
