@@ -1,5 +1,7 @@
 #include "SoakRun.h"
 
+#include "ShadowRoot.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -16,7 +18,6 @@
 #include "app/PlayerSettings.h"
 #include "app/VellocEngineData.h"
 #include "charts/Highscore.h"
-#include "charts/Replay.h"
 #include "menus/FreeplayState.h"
 #include "menus/MainMenuState.h"
 #include "play/PlayState.h"
@@ -104,15 +105,17 @@ SoakRun::SoakRun(const std::string& contentRoot, int updateRate) : rate(updateRa
     if (!fs::exists(fs::path(contentRoot) / "manifest/songs.json"))
         throw std::runtime_error("no generated content at " + contentRoot);
     previousCwd = fs::current_path().string();
-    saveDir = (fs::temp_directory_path() / ("bw-soak-" + std::to_string(getpid()))).string();
-    fs::create_directories(fs::path(saveDir) / "quillfern");
-    fs::current_path(contentRoot);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(Replay::folder, ec)) replaysBefore.insert(entry.path().string());
+    runDir = (fs::temp_directory_path() / ("bw-soak-" + std::to_string(getpid()))).string();
+    const fs::path saveDir = fs::path(runDir) / "save";
+    fs::create_directories(saveDir / "quillfern");
+    // The songs' replays and offset files go to a copy of the content's folders, not into them.
+    shadowRoot(fs::absolute(contentRoot), fs::path(runDir) / "game");
+    fs::current_path(fs::path(runDir) / "game");
 
     ManifestResources::init("./");
     ManifestResources::preload();
-    FlxSave::setDataDirectory(saveDir);
+    ManifestResources::initMods();
+    FlxSave::setDataDirectory(saveDir.string());
     FlxG::save.bind("tunewick", "quillfern");
     PlayerSettings::init();
     VellocEngineData::initSave();
@@ -144,12 +147,9 @@ SoakRun::~SoakRun()
     FlxG::save.close();
     FlxSave::setDataDirectory("");
     PlayerSettings::reset();
-    // The songs' replays went into the content folder; only the run's own are removed.
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(Replay::folder, ec))
-        if (!replaysBefore.count(entry.path().string())) fs::remove(entry.path(), ec);
     fs::current_path(previousCwd, ec);
-    fs::remove_all(saveDir, ec);
+    fs::remove_all(runDir, ec);  // links and the run's own files only
 }
 
 SoakRun::Figures SoakRun::figures()

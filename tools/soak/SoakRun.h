@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -9,12 +8,13 @@ class HeadlessDriver;
 
 // Plays songs one after another in one process as a player would, headless: from the main menu
 // into free play, the song in bot play through the real play state, its results screen (or the
-// game-over screen, where the song beats the bot), back to free play and to the main menu. Over the generated content (every unlock flag set), with a save
-// slot in a temporary folder. For the soak benchmark and its short form in the test suite.
+// game-over screen, where the song beats the bot), back to free play and to the main menu. Over
+// the generated content (every unlock flag set), with a save slot in a temporary folder. For the
+// soak benchmark and its short form in the test suite.
 //
-// The working directory is the content root while it lives (the replays the songs write there
-// are removed again at the end); the constructor throws
-// std::runtime_error when there is no generated content there.
+// While it lives the working directory is a temporary copy of the content root's folders (its
+// files linked), which keeps the replays and offset files the songs write; the constructor
+// throws std::runtime_error when there is no generated content at the root.
 class SoakRun
 {
 public:
@@ -57,8 +57,7 @@ private:
     void wait(double seconds);
 
     std::string previousCwd;
-    std::string saveDir;
-    std::set<std::string> replaysBefore;
+    std::string runDir;
     int rate;
     long stepsRun = 0;
     std::unique_ptr<HeadlessDriver> driver;
