@@ -59,9 +59,12 @@ std::string Paths::getPreloadPath(std::string_view file)
 std::string Paths::songFolder(std::string_view song)
 {
     std::string id(song);
+    // A song title comes from a chart file, and its id names folders the game lists and writes
+    // (the offset file): path separators become "-" too, so an id is always one folder name.
     for (char& c : id)
-        if (c == ' ') c = '-';
+        if (c == ' ' || c == '/' || c == '\\' || c == '\0') c = '-';
     id = lower(id);
+    if (id.empty() || id == "." || id == "..") id = "-";
     for (auto& [from, to] : songFolders)
         if (from == id) return to;
     return id;

@@ -37,7 +37,8 @@ public:
     static std::string getLibraryPathForce(std::string_view file, std::string_view library);
     static std::string getPreloadPath(std::string_view file);
 
-    // The folder of a song id: blanks to "-", lower case, then the folder table.
+    // The folder of a song id: blanks and path separators to "-", lower case, then the folder
+    // table; never empty, "." or "..", so it is always one folder name.
     static std::string songFolder(std::string_view song);
 
     using Library = std::optional<std::string_view>;

@@ -75,6 +75,10 @@ TEST_F(PathsTest, EveryForm)
     EXPECT_TRUE(random >= "assets/sounds/GF_1.ogg" && random <= "assets/sounds/GF_4.ogg") << random;
 
     EXPECT_EQ(Paths::inst("Kessar Run"), "songs:assets/songs/kessar/Inst.ogg");
+    // A title from a chart can never name a folder outside the song folders.
+    for (const auto& [title, id] : std::vector<std::pair<std::string, std::string>>{
+             {"../../x", "..-..-x"}, {"/etc", "-etc"}, {"a\\b", "a-b"}, {"..", "-"}, {".", "-"}, {"", "-"}})
+        EXPECT_EQ(Paths::songFolder(title), id) << title;
     EXPECT_EQ(Paths::voices("Old-Ember"), "songs:assets/songs/oldember/Voices.ogg");
     Paths::alternateInstSong = "my-song";
     EXPECT_EQ(Paths::inst("My-Song"), "songs:assets/songs/my-song/Inst.ogg");
