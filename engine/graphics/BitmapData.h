@@ -65,8 +65,34 @@ public:
     static uint32_t unpremultiply(const uint8_t* rgba);  // -> ARGB
 
 private:
+    // Pixel storage whose new bytes are left uninitialised: a decoded image writes every byte
+    // itself, and clearing tens of megabytes first costs as much again.
+    template <class T>
+    struct NoInit : std::allocator<T>
+    {
+        template <class U>
+        struct rebind
+        {
+            using other = NoInit<U>;
+        };
+        NoInit() = default;
+        template <class U>
+        NoInit(const NoInit<U>&) noexcept
+        {
+        }
+        template <class U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
     int w = 0, h = 0;
     bool isTransparent = true;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t, NoInit<uint8_t>> pixels;
     uint64_t changeCount = 0;
 };

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 class BitmapData;
 class FlxGraphic;
@@ -12,13 +16,17 @@ class FlxGraphic;
 // FlxG.bitmap: the graphic cache, by key. It owns its graphics.
 // Safe to fill from a loader thread (decode and cache there; textures upload on the main thread
 // at first draw). Removing graphics (remove, clearUnused, clearCache) is for the main thread.
+//
+// Images can be decoded ahead on worker threads (preload): the graphic is cached at once as
+// pending, and get/add of its key wait for the decode, uploading the textures of the images
+// already done meanwhile, so the wait and the uploads overlap the decoding.
 class FlxBitmapFrontEnd
 {
 public:
     FlxBitmapFrontEnd();
     ~FlxBitmapFrontEnd();
 
-    // The cached graphic or null.
+    // The cached graphic or null (waits for a decode ahead of the key).
     FlxGraphic* get(const std::string& key) const;
     bool checkCache(const std::string& key) const { return get(key) != nullptr; }
 
@@ -34,6 +42,19 @@ public:
     // A key nothing uses yet, built from `base`.
     std::string getUniqueKey(const std::string& base = "pixels") const;
 
+    // Starts decoding the sources (as `add` takes them) that are not cached yet on worker
+    // threads. A source that cannot be read is traced once, when its decode ends, and is then
+    // not cached (add gives null for it, as it would have).
+    void preload(const std::vector<std::string>& sources);
+    // Waits until every decode ahead has ended.
+    void waitForPreloads();
+    // Counts one use of the graphic cached under `key` (pending or not); its serial, 0 when
+    // nothing is cached under the key or its file has changed since it was decoded (it is then
+    // let go, to be decoded afresh once unused). `release` takes the use back from that very
+    // graphic only.
+    uint64_t hold(const std::string& key);
+    void release(const std::string& key, uint64_t serial);
+
     // Deletes the graphic now, whatever uses it.
     void remove(const std::string& key);
     // At a state switch: frees every graphic that is neither persistent nor in use.
@@ -45,12 +66,58 @@ public:
     // Frees the GL textures but keeps the pixels (the context is going away).
     void releaseTextures();
 
+    // Images decoded since the last reset: on the caller's thread (by add), with the pixels of the
+    // largest, and ahead (on a worker).
+    struct Stats
+    {
+        uint64_t decodedHere = 0, largestDecodedHere = 0;
+        uint64_t decodedAhead = 0;
+    };
+    Stats stats() const;
+    void resetStats();
+
 private:
+    struct Decoded;
+    static Decoded decode(const std::string& source);
+    // The file behind the graphic is not the one its pixels came from any more (changed, gone,
+    // or another file now stands for the asset).
+    static bool fileChanged(const FlxGraphic& graphic);
     FlxGraphic* find(const std::string& key) const;
     std::string uniqueKeyLocked(const std::string& base) const;
     FlxGraphic* insertLocked(const std::string& key, std::shared_ptr<BitmapData> bitmap);
+    // With the lock held: the graphic of `key` once no decode ahead of it is running; null when
+    // none, or when that decode failed (then `failedAhead` is set and the entry is dropped).
+    FlxGraphic* settledLocked(std::unique_lock<std::mutex>& guard, const std::string& key, bool* failedAhead = nullptr);
+    void uploadDecodedAhead(std::unique_lock<std::mutex>& guard);
+    void work();
 
     mutable std::mutex lock;
     std::map<std::string, std::unique_ptr<FlxGraphic>> graphics;
     mutable uint64_t keyCounter = 0;
+
+    std::condition_variable workAvailable, decodeEnded;
+    std::deque<std::string> queue;
+    std::vector<std::thread> workers;  // started at the first preload, kept until destruction
+    bool stopping = false;
+    size_t decodesRunning = 0;  // queued or being decoded
+    std::vector<std::string> toUpload;  // decoded ahead, texture not made yet
+    std::thread::id mainThread;
+    Stats counts;
+};
+
+// Images an owner (a state) will show, decoded ahead through FlxG.bitmap and held, one use
+// each, until released or destroyed: a switch frees none of them before they are shown.
+class FlxPreloadedImages
+{
+public:
+    FlxPreloadedImages() = default;
+    ~FlxPreloadedImages() { release(); }
+    FlxPreloadedImages(const FlxPreloadedImages&) = delete;
+    FlxPreloadedImages& operator=(const FlxPreloadedImages&) = delete;
+
+    void load(const std::vector<std::string>& sources);
+    void release();
+
+private:
+    std::vector<std::pair<std::string, uint64_t>> held;
 };

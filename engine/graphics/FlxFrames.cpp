@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "assets/Assets.h"
@@ -245,11 +247,46 @@ bool readDescription(const std::string& source, std::string& out)
 }
 }  // namespace
 
-FlxFramesPtr fromSparrow(FlxGraphic* graphic, const std::string& xmlSource)
+static FlxFramesPtr readSparrow(FlxGraphic* graphic, const std::string& xmlSource)
 {
     std::string text;
     if (!readDescription(xmlSource, text)) return std::make_shared<FlxFramesCollection>(graphic);
     return fromSparrowText(graphic, text);
+}
+
+FlxFramesPtr fromSparrow(FlxGraphic* graphic, const std::string& xmlSource)
+{
+    // Sprites asking for the same sheet again (a song's notes, by the thousand) share the frames
+    // read the first time, for as long as any of them keeps them and the description file is
+    // unchanged.
+    struct Shared
+    {
+        std::weak_ptr<FlxFramesCollection> frames;
+        FlxGraphic::SourceFile description;
+    };
+    static std::mutex sharedLock;
+    static std::map<std::pair<uint64_t, std::string>, Shared> shared;
+    const size_t first = xmlSource.find_first_not_of(" \t\r\n");
+    const bool isFile = !(first != std::string::npos && xmlSource[first] == '<');
+    FlxGraphic::SourceFile description;
+    const std::pair<uint64_t, std::string> key(graphic ? graphic->serial : 0, isFile ? xmlSource : std::string());
+    if (isFile) {
+        description = FlxGraphic::stamp(Assets::exists(xmlSource, AssetType::Text) ? Assets::getPath(xmlSource) : xmlSource);
+        std::lock_guard<std::mutex> guard(sharedLock);
+        auto it = shared.find(key);
+        if (it != shared.end()) {
+            if (FlxFramesPtr frames = it->second.frames.lock(); frames && it->second.description == description)
+                return frames;
+            shared.erase(it);
+        }
+    }
+    FlxFramesPtr frames = readSparrow(graphic, xmlSource);
+    if (isFile && description.size >= 0 && !frames->frames.empty()) {
+        std::lock_guard<std::mutex> guard(sharedLock);
+        std::erase_if(shared, [](const auto& entry) { return entry.second.frames.expired(); });
+        shared[key] = {frames, description};
+    }
+    return frames;
 }
 
 FlxFramesPtr fromSparrow(const std::string& imageSource, const std::string& xmlSource)

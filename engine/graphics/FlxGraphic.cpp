@@ -1,10 +1,38 @@
 #include "graphics/FlxGraphic.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
+
 #include "graphics/gl/GlDevice.h"
 
+namespace {
+std::atomic<uint64_t> serialCounter{0};
+std::atomic<uint64_t> fileUploadCount{0};
+}  // namespace
+
 FlxGraphic::FlxGraphic(std::string k, std::shared_ptr<BitmapData> bmp)
-    : key(std::move(k)), bitmap(bmp ? std::move(bmp) : std::make_shared<BitmapData>())
+    : key(std::move(k)), bitmap(bmp ? std::move(bmp) : std::make_shared<BitmapData>()),
+      serial(serialCounter.fetch_add(1, std::memory_order_relaxed) + 1)
 {
+}
+
+FlxGraphic::SourceFile FlxGraphic::stamp(const std::string& path)
+{
+    SourceFile s;
+    s.path = path;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    s.inode = uint64_t(st.st_ino);
+    s.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.size = int64_t(st.st_size);
+    return s;
+}
+
+uint64_t FlxGraphic::fileUploads()
+{
+    return fileUploadCount.load(std::memory_order_relaxed);
 }
 
 FlxGraphic::~FlxGraphic()
@@ -45,6 +73,7 @@ unsigned FlxGraphic::texture()
     }
     texGeneration = gen;
     uploadedVersion = b.version();
+    if (!source.path.empty()) fileUploadCount.fetch_add(1, std::memory_order_relaxed);
     return glTexture;
 }
 

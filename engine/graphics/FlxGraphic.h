@@ -14,6 +14,8 @@
 // deleted by FlxG.bitmap.clearUnused (at a state switch). Pointers must not be kept past that.
 class FlxGraphic
 {
+    friend class FlxBitmapFrontEnd;
+
 public:
     FlxGraphic(std::string key, std::shared_ptr<BitmapData> bitmap);
     ~FlxGraphic();
@@ -22,6 +24,22 @@ public:
 
     const std::string key;
     std::shared_ptr<BitmapData> bitmap;  // never null (an empty bitmap at worst)
+    // Unique across all graphics: tells a graphic from a later one cached under the same key.
+    const uint64_t serial;
+
+    // The file the pixels were decoded from (empty when they were not), with its identity, times
+    // and size then, so a cache can tell that the file has changed since (rewritten or replaced).
+    struct SourceFile
+    {
+        std::string path;
+        uint64_t inode = 0;
+        int64_t modified = 0, changed = 0;  // nanoseconds
+        int64_t size = -1;
+        bool operator==(const SourceFile&) const = default;
+    };
+    const SourceFile& sourceFile() const { return source; }
+    // The stamp `path` has now (size -1 when it cannot be read).
+    static SourceFile stamp(const std::string& path);
 
     // persist: survives clearUnused even when unused. destroyOnNoUse false has the same effect.
     bool persist = false;
@@ -45,8 +63,13 @@ public:
     unsigned texture();
     // Frees the GL texture (the CPU pixels stay).
     void releaseTexture();
+    // Textures made or refreshed from pixels that came from a file, over the whole run.
+    static uint64_t fileUploads();
 
 private:
+    SourceFile source;
+    bool pending = false;  // being decoded ahead: FlxG.bitmap hands it out only once it is done
+    bool failed = false;   // the decode ahead found nothing usable
     int users = 0;
     unsigned glTexture = 0;
     uint64_t uploadedVersion = ~uint64_t(0);

@@ -132,6 +132,7 @@ void PlayState::destroy()
     MusicBeatState::destroy();
     retiredNotes.clear();
     looseObjects.clear();
+    preloadedImages.release();
 
     if (instance == this) instance = nullptr;
     if (dad == myDad && myDad) dad = nullptr;

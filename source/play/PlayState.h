@@ -11,6 +11,7 @@
 #include "charts/Analysis.h"
 #include "stage/WiggleEffect.h"
 #include "core/FlxGroup.h"
+#include "graphics/FlxBitmapFrontEnd.h"
 #include "util/Dynamic.h"
 
 class Replay;
@@ -363,6 +364,14 @@ public:
 
 private:
     void buildStage();
+    // The stage the chart asks for (by the story week when it names none).
+    std::string stageKey() const;
+    // The dancer's character for the chart and stage key.
+    std::string dancerId(const std::string& stage, bool optimize) const;
+    // The images the set-up and the song show (stage, characters, HUD, countdown, judgements,
+    // dialogue), so that they are decoded ahead, all at once, and none on the frame loop.
+    std::vector<std::string> songImages(const std::string& stage, bool optimize) const;
+    void preloadSongImages();
     void buildHud();
     void buildOverlays();
     void countdownTick(int swagCounter);
@@ -391,6 +400,7 @@ private:
     std::vector<std::unique_ptr<Note>> retiredNotes;
     // Objects the state made but does not show (or took off its display list); freed with it.
     std::vector<std::unique_ptr<FlxBasic>> looseObjects;
+    FlxPreloadedImages preloadedImages;
     // Milliseconds of play since the state began, the clock of the notes-per-second counter.
     double hitClock = 0;
     // The song clock: the frame-loop time its position stands for (-1 while it stands still),

@@ -4,6 +4,7 @@
 
 #include "app/Conductor.h"
 #include "app/Main.h"
+#include "app/Caching.h"
 #include "app/Paths.h"
 #include "charts/PlayStateChangeables.h"
 #include "charts/Replay.h"
@@ -127,6 +128,13 @@ void PlayState::create()
     if (std::find(dialogueEndList.begin(), dialogueEndList.end(), id) != dialogueEndList.end())
         usesEndDialogue = readDialogue("dialogueEnd", dialogueEnd);
 
+    const std::string stage = stageKey();
+    preloadSongImages();
+    // The sounds the song plays are read now, before the frame loop wants them.
+    for (const char* sound : {"intro3", "intro2", "intro1", "introGo", "missnote1", "missnote2", "missnote3"})
+        FlxG::sound.cache(Paths::sound(sound));
+    FlxG::sound.cache(Paths::inst(title));
+
     trace("INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + std::to_string(PlayStateChangeables::safeFrames) +
           "\nZONE: " + NumberText::fromFloat(Conductor::safeZoneOffset) +
           "\nTS: " + NumberText::fromFloat(Conductor::timeScale) +
@@ -135,13 +143,7 @@ void PlayState::create()
     buildStage();
 
     // Dancer, opponent and player.
-    std::string gfId;
-    const Dynamic& gfVersion = SONG.get("gfVersion");
-    if (gfVersion.isNull()) gfId = storyWeek == 5 ? "gf-christmas" : storyWeek == 6 ? "gf-pixel" : "gf";
-    else gfId = gfVersion.asString();
-    if (gfId != "gf-car" && gfId != "gf-christmas" && gfId != "gf-pixel") gfId = "gf";
-    if (curStage == "ES1") gfId = "gf-sus";
-    gf = new Character(400, 130, gfId);
+    gf = new Character(400, 130, dancerId(stage, PlayStateChangeables::Optimize));
     gf->scrollFactor = {0.95, 0.95};
 
     const std::string p2 = SONG.get("player2").asString();
@@ -356,11 +358,107 @@ void PlayState::create()
     if (unplayable) FlxG::switchState(SongScreenLinks::newFreeplay ? SongScreenLinks::newFreeplay() : new TitleState());
 }
 
+std::string PlayState::stageKey() const
+{
+    if (SONG.get("stage").isNull()) return storyWeek == 2 ? "halloween" : storyWeek == 3 ? "kessar" : "stage";
+    return SONG.get("stage").asString();
+}
+
+std::string PlayState::dancerId(const std::string& stage, bool optimize) const
+{
+    std::string gfId;
+    const Dynamic& gfVersion = SONG.get("gfVersion");
+    if (gfVersion.isNull()) gfId = storyWeek == 5 ? "gf-christmas" : storyWeek == 6 ? "gf-pixel" : "gf";
+    else gfId = gfVersion.asString();
+    if (gfId != "gf-car" && gfId != "gf-christmas" && gfId != "gf-pixel") gfId = "gf";
+    // The frigid stage has its own dancer (it is built only without the optimisation).
+    if (stage == "extraStage1" && !optimize) gfId = "gf-sus";
+    return gfId;
+}
+
+void PlayState::preloadSongImages()
+{
+    // Everything the set-up loads starts decoding at once on worker threads, held until this state
+    // goes; the set-up then takes each image as it is done, uploading the others meanwhile.
+    if (!SONG.isRecord()) return;
+    preloadedImages.load(songImages(stageKey(), saved("optimize").asBool()));
+}
+
+std::vector<std::string> PlayState::songImages(const std::string& stage, bool optimize) const
+{
+    std::vector<std::string> out;
+    auto image = [&](const std::string& key, std::optional<std::string> library = std::nullopt) {
+        out.push_back(library ? Paths::image(key, *library) : Paths::image(key));
+    };
+    if (!optimize) {
+        auto week4 = [&](std::initializer_list<const char*> keys) {
+            for (const char* k : keys) image(k, "week4");
+        };
+        if (stage == "darkness") week4({"vessaStage/vessaDBG"});
+        else if (stage == "glassmere")
+            week4({"extraStage/glassmere/Emptiness_BG", "extraStage/glassmere/Flesh_Background",
+                   "extraStage/glassmere/CrimsonHeart", "extraStage/glassmere/Flesh_Foreground"});
+        else if (stage == "extraStage1")
+            week4({"extraStage/FrigidCapital_Background", "extraStage/FrigidCapital_Foreground", "extraStage/cameos4",
+                   "extraStage/cameos3"});
+        else if (stage == "extraStage2")
+            week4({"extraStage/Back_Sky", "extraStage/Front", "extraStage/Middle2", "extraStage/Middle1",
+                   "extraStage/cameos1", "extraStage/cameos2"});
+        else if (stage == "extraStage3") week4({"extraStage/ExtraStage"});
+        else if (stage == "gensokyo") week4({"vessaStage/Gensokyo_Background", "vessaStage/Gensokyo_Foreground"});
+        else if (stage == "halloween") image("halloween_bg", "week2");
+        else if (stage == "halloweenPaint") image("halloweenPaint/halloween_bg", "week2");
+        else if (stage == "painted") week4({"vessaStage/vessaBG", "vessaStage/vessaFG"});
+        else if (stage == "kessar" || stage == "kessarPaint") {
+            for (const char* k : {"sky", "city", "win0", "win1", "win2", "win3", "win4", "behindTrain", "train", "street"})
+                image(stage + "/" + k, "week3");
+        } else if (stage == "radience") week4({"vessaStage/vesKnightBG", "vessaStage/vesKnightFG"});
+        else if (stage == "saigyou") week4({"vessaStage/Saigyou_Ayakashi"});
+        else {
+            const std::string dir = stage == "stagePaint" ? "stagePaint/" : "stage/";
+            for (const char* k : {"stageback", "stagefront", "stagecurtains"}) image(dir + k, "week1");
+        }
+    }
+
+    const std::string title = SONG.get("song").asString();
+    const bool cached = saved("cacheImages").asBool();
+    auto character = [&](const std::string& id, bool player) {
+        auto entry = Character::tableEntry(id, player);
+        if (!entry) return;
+        // A sheet the start-up cache holds is in memory for good already.
+        if (entry->characterSheet && cached && Caching::bitmapData.count(entry->sheet)) return;
+        image("characters/" + entry->sheet, "shared");
+    };
+    character(dancerId(stage, optimize), false);
+    character(SONG.get("player2").asString(), false);
+    character(title == songs::personaSolo ? "vessa" : SONG.get("player1").asString(), true);
+
+    const bool school = startsWith(stage, "school");
+    const std::string prefix = school ? "weeb/pixelUI/" : "";
+    const std::string suffix = school ? "-pixel" : "";
+    const std::string lang = languageFolder();
+    image(school ? "weeb/pixelUI/arrows-pixels" : "NOTE_assets", school ? std::optional<std::string>("week6") : std::nullopt);
+    for (const char* k : {"healthBar", "vignette", "Overlay_Void", "Overlay_Void_Tentacles", "LumoSign_Activation", "Lives"})
+        image(k);
+    for (const char* k : {"ready", "set", "go"})
+        out.push_back(Paths::getPath("images/language/" + lang + k + ".png", AssetType::Image));
+    for (const char* k : {"sick", "good", "bad", "shit", "combo"}) image(prefix + "language/" + lang + k + suffix);
+    for (char d = '0'; d <= '9'; ++d) image(prefix + "num" + d + suffix);
+    if (newDialogueBox) {
+        for (const char* k : {"bf", "gf", "vessa", "bgFades"}) image(std::string("portrait/") + k, "dialogue");
+        image("speech_bubble_talking", "shared");
+    }
+    if (title == SongNames::thornveil) {
+        for (const std::string& colour : glorpColors) image("vessa/colors/Glorp" + colour, "shared");
+        image("vessa/Glorpling", "shared");
+    }
+    return out;
+}
+
 void PlayState::buildStage()
 {
     if (PlayStateChangeables::Optimize) return;
-    std::string key = SONG.get("stage").asString();
-    if (SONG.get("stage").isNull()) key = storyWeek == 2 ? "halloween" : storyWeek == 3 ? "kessar" : "stage";
+    const std::string key = stageKey();
     const bool aa = saved("antialiasing").asBool();
 
     struct Prop

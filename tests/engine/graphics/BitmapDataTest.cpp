@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -178,5 +179,98 @@ TEST(FlxBitmapFrontEnd, LoadsByPathAndReportsMissingImages)
     EXPECT_EQ(cache.add((dir / "nothing.png").string()), nullptr);
     EXPECT_TRUE(cap.contains("nothing.png"));
     EXPECT_EQ(cache.count(), 1u);
+    fs::remove_all(dir);
+}
+
+namespace {
+std::string savedPng(const fs::path& dir, const std::string& name, int w, int h, uint32_t colour)
+{
+    const std::string path = (dir / name).string();
+    EXPECT_TRUE(BitmapData(w, h, true, colour).savePNG(path));
+    return path;
+}
+}  // namespace
+
+TEST(FlxBitmapFrontEnd, DecodesAheadOnWorkersAndAddTakesTheResult)
+{
+    fs::path dir = tempDir() / "ahead";
+    fs::create_directories(dir);
+    const std::string big = savedPng(dir, "big.png", 640, 480, 0xFF102030);
+    const std::string small = savedPng(dir, "small.png", 3, 2, 0xFFABCDEF);
+    const std::string missing = (dir / "missing.png").string();
+    std::ofstream((dir / "junk.png").string()) << "not a png";
+    const std::string junk = (dir / "junk.png").string();
+
+    TraceCapture cap;
+    FlxBitmapFrontEnd cache;
+    cache.preload({small, big, missing, junk, big});
+    FlxGraphic* g = cache.add(big);  // waits for its decode
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width(), 640);
+    EXPECT_EQ(g->bitmap->getPixel32(639, 479), 0xFF102030u);
+    ASSERT_TRUE(cache.get(small));
+    EXPECT_EQ(cache.get(small)->bitmap->getPixel32(2, 1), 0xFFABCDEFu);
+    // What cannot be read is said once, when its decode ends, and then gives null as add would.
+    EXPECT_FALSE(cache.add(missing));
+    EXPECT_FALSE(cache.add(junk));
+    cache.waitForPreloads();
+    EXPECT_EQ(std::count_if(cap.lines.begin(), cap.lines.end(),
+                            [](const std::string& l) { return l.find("missing.png") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(cap.contains("junk.png"));
+    EXPECT_EQ(cache.stats().decodedAhead, 2u);
+    EXPECT_EQ(cache.stats().decodedHere, 0u);
+    // Already cached: nothing is decoded again.
+    cache.preload({big, small});
+    cache.waitForPreloads();
+    EXPECT_EQ(cache.add(big), g);
+    EXPECT_EQ(cache.stats().decodedAhead, 2u);
+    fs::remove_all(dir);
+}
+
+TEST(FlxBitmapFrontEnd, HeldGraphicsOutliveClearingAndAReleaseTouchesOnlyItsOwn)
+{
+    fs::path dir = tempDir() / "holds";
+    fs::create_directories(dir);
+    const std::string path = savedPng(dir, "held.png", 4, 4, 0xFF00FF00);
+    FlxBitmapFrontEnd cache;
+    cache.preload({path});
+    const uint64_t serial = cache.hold(path);
+    ASSERT_NE(serial, 0u);
+    EXPECT_EQ(cache.hold((dir / "never-loaded.png").string()), 0u);
+    cache.waitForPreloads();
+    cache.clearUnused();
+    ASSERT_TRUE(cache.checkCache(path));
+    cache.release(path, serial);
+    cache.clearUnused();
+    EXPECT_FALSE(cache.checkCache(path));
+
+    // A later graphic under the same key is not the one the old hold counted.
+    FlxGraphic* again = cache.add(path);
+    ASSERT_TRUE(again);
+    again->incrementUseCount();
+    cache.release(path, serial);
+    EXPECT_EQ(again->useCount(), 1);
+    fs::remove_all(dir);
+}
+
+TEST(FlxBitmapFrontEnd, AHoldLetsGoOfAGraphicWhoseFileChanged)
+{
+    fs::path dir = tempDir() / "changed";
+    fs::create_directories(dir);
+    const std::string same = savedPng(dir, "same.png", 4, 4, 0xFF0000FF);
+    const std::string edited = savedPng(dir, "edited.png", 4, 4, 0xFF0000FF);
+    const std::string removed = savedPng(dir, "removed.png", 4, 4, 0xFF0000FF);
+    FlxBitmapFrontEnd cache;
+    for (const std::string& p : {same, edited, removed}) ASSERT_TRUE(cache.add(p));
+    savedPng(dir, "edited.png", 4, 4, 0xFFFF0000);  // same size, a new file in its place
+    fs::remove(removed);
+    EXPECT_NE(cache.hold(same), 0u);
+    EXPECT_EQ(cache.hold(edited), 0u);
+    EXPECT_EQ(cache.hold(removed), 0u);
+    cache.clearUnused();
+    EXPECT_TRUE(cache.checkCache(same));
+    EXPECT_FALSE(cache.checkCache(edited));
+    EXPECT_EQ(cache.add(edited)->bitmap->getPixel32(0, 0), 0xFFFF0000u);
     fs::remove_all(dir);
 }
