@@ -154,7 +154,6 @@ FlxGraphic* FlxBitmapFrontEnd::add(const std::string& source)
     Decoded d = decode(source);
     if (!d.bitmap) return nullptr;
     std::lock_guard<std::mutex> guard(lock);
-    ++counts.decodedHere;
     counts.largestDecodedHere =
         std::max(counts.largestDecodedHere, uint64_t(d.bitmap->width()) * uint64_t(d.bitmap->height()));
     const bool fresh = !find(source) || find(source)->pending;

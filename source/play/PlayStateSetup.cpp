@@ -438,7 +438,8 @@ std::vector<std::string> PlayState::songImages(const std::string& stage, bool op
     const std::string suffix = school ? "-pixel" : "";
     const std::string lang = languageFolder();
     image(school ? "weeb/pixelUI/arrows-pixels" : "NOTE_assets", school ? std::optional<std::string>("week6") : std::nullopt);
-    for (const char* k : {"healthBar", "vignette", "Overlay_Void", "Overlay_Void_Tentacles", "LumoSign_Activation", "Lives"})
+    for (const char* k : {"healthBar", "vignette", "Overlay_Void", "Overlay_Void_Tentacles", "LumoSign_Activation",
+                          "LastRemote_Activation", "Lives"})
         image(k);
     for (const char* k : {"ready", "set", "go"})
         out.push_back(Paths::getPath("images/language/" + lang + k + ".png", AssetType::Image));

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "core/FlxG.h"
 #include "core/Log.h"
 #include "graphics/FlxFrames.h"
+#include "graphics/FlxGraphic.h"
 #include "graphics/FlxSprite.h"
 
 namespace
@@ -225,4 +230,37 @@ TEST(AnimationController, SwappedFrameListsAndFrameSizeFollowsFrame)
     EXPECT_EQ(s.width, 14);       // the hitbox stays with the first frame until updateHitbox
     s.animation.play("singRIGHT");
     EXPECT_EQ(s.frameWidth, 8);
+}
+
+TEST(SparrowAtlas, ASheetReadAgainSharesItsFramesUntilTheDescriptionChanges)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bw_sparrow_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string xml = (dir / "sheet.xml").string();
+    auto write = [&](int frames) {
+        std::ofstream out(xml, std::ios::trunc);
+        out << "<TextureAtlas>";
+        for (int i = 0; i < frames; ++i)
+            out << "<SubTexture name=\"f" << i << "\" x=\"" << i * 2 << "\" y=\"0\" width=\"2\" height=\"2\"/>";
+        out << "</TextureAtlas>";
+    };
+    write(2);
+    FlxGraphic* g = FlxG::bitmap.create(8, 2, 0xFFFFFFFF, true);
+    FlxFramesPtr first = FlxAtlasFrames::fromSparrow(g, xml);
+    FlxFramesPtr again = FlxAtlasFrames::fromSparrow(g, xml);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first->numFrames(), 2u);
+    // Another graphic, or the same one once nobody keeps the frames, reads them afresh.
+    FlxGraphic* other = FlxG::bitmap.create(8, 2, 0xFFFFFFFF, true);
+    EXPECT_NE(FlxAtlasFrames::fromSparrow(other, xml), first);
+    write(3);
+    FlxFramesPtr changed = FlxAtlasFrames::fromSparrow(g, xml);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->numFrames(), 3u);
+    first.reset();
+    again.reset();
+    changed.reset();
+    FlxG::bitmap.clearUnused();
+    fs::remove_all(dir);
 }

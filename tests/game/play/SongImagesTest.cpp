@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "support/GeneratedContent.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CoolUtil.h"
+#include "app/VellocEngineData.h"
+#include "charts/PlayStateChangeables.h"
+#include "charts/Song.h"
+#include "play/PlayState.h"
+#include "screens/SongScreenLinks.h"
+#include "assets/Assets.h"
+#include "core/FlxG.h"
+#include "core/FlxSubState.h"
+#include "core/HeadlessDriver.h"
+#include "core/Log.h"
+#include "graphics/FlxBitmapFrontEnd.h"
+
+// Every stage and character of the generated content, entered as free play does: the images of
+// the set-up are decoded ahead on worker threads, so the set-up itself decodes none of any size.
+namespace {
+
+struct SongImagesTest : ::testing::Test
+{
+    TempCwd cwd;
+
+    void SetUp() override
+    {
+        if (!openGeneratedContent("assets/data/drevik/drevik.json", cwd.path() / "save"))
+            GTEST_SKIP() << "no generated content at " << BW_CONTENT_DIR;
+        FlxG::save.bind("tunewick", "quillfern");
+        FlxG::save.data.clear();
+        VellocEngineData::initSave();
+        PlayState::isStoryMode = false;
+        PlayState::loadRep = false;
+        PlayState::storyWeek = 1;
+        SongScreenLinks::newFreeplay = [] { return new FlxState(); };
+        PlayState::newGameOverSubstate = [](double, double) { return new FlxSubState(); };
+    }
+
+    void TearDown() override
+    {
+        SongScreenLinks::newFreeplay = nullptr;
+        PlayState::newGameOverSubstate = nullptr;
+        PlayState::SONG = Dynamic();
+        PlayStateChangeables::botPlay = false;
+        FlxG::save.data.clear();
+        Conductor::reset();
+        Assets::init();
+    }
+
+    static std::vector<std::string> list(const std::string& file)
+    {
+        return CoolUtil::coolTextFile("assets/data/" + file);
+    }
+};
+
+TEST_F(SongImagesTest, EveryStageAndCharacterIsDecodedAheadOfItsSetUp)
+{
+    TraceCapture quiet;
+    const Dynamic base = Song::loadFromJson("drevik", "drevik");
+    std::vector<std::pair<const char*, std::string>> runs;
+    for (const std::string& stage : list("stageList.txt")) runs.emplace_back("stage", stage);
+    for (const std::string& character : list("characterList.txt")) runs.emplace_back("player2", character);
+    ASSERT_GT(runs.size(), 20u);
+
+    for (const auto& [field, value] : runs) {
+        SCOPED_TRACE(std::string(field) + " " + value);
+        PlayState::SONG = base.clone();
+        PlayState::SONG.set(field, value);
+        FlxG::bitmap.resetStats();
+        HeadlessDriver driver(new PlayState());
+        driver.step(1);
+        ASSERT_TRUE(dynamic_cast<PlayState*>(driver.state()));
+        const FlxBitmapFrontEnd::Stats entered = FlxG::bitmap.stats();
+        EXPECT_GT(entered.decodedAhead, 10u);
+        // Only small pictures (health icons) are left to the set-up itself.
+        EXPECT_LE(entered.largestDecodedHere, 300u * 150u);
+        FlxG::bitmap.waitForPreloads();
+    }
+}
+
+}  // namespace
