@@ -437,7 +437,26 @@ std::vector<std::string> PlayState::songImages(const std::string& stage, bool op
     const std::string prefix = school ? "weeb/pixelUI/" : "";
     const std::string suffix = school ? "-pixel" : "";
     const std::string lang = languageFolder();
-    image(school ? "weeb/pixelUI/arrows-pixels" : "NOTE_assets", school ? std::optional<std::string>("week6") : std::nullopt);
+    const Dynamic& noteStyle = SONG.get("noteStyle");
+    if ((noteStyle.isNull() ? (storyWeek == 6 ? "pixel" : "normal") : noteStyle.asString()) == "pixel") {
+        image("weeb/pixelUI/arrows-pixels", "week6");
+        image("weeb/pixelUI/arrowEnds", "week6");
+    } else {
+        image("NOTE_assets");
+        // The sheets of the special notes, when the chart has any.
+        bool sanity = false, nightmare = false;
+        for (const Dynamic& section : SONG.get("notes").elements())
+            for (const Dynamic& note : section.get("sectionNotes").elements())
+                if (note.size() > 3 && note.at(3).isString()) {
+                    sanity = sanity || note.at(3).asString() == "sanity";
+                    nightmare = nightmare || note.at(3).asString() == "nightmare";
+                }
+        if (saved("sanityNotes").isString()) {
+            const std::string set = "notes/" + saved("sanityNotes").asString();
+            if (sanity) image(set + "/NOTE_sanity");
+            if (nightmare) image(set + "/NOTE_nightmare");
+        }
+    }
     for (const char* k : {"healthBar", "vignette", "Overlay_Void", "Overlay_Void_Tentacles", "LumoSign_Activation",
                           "LastRemote_Activation", "Lives"})
         image(k);
