@@ -8,7 +8,6 @@
 
 namespace {
 std::atomic<uint64_t> serialCounter{0};
-std::atomic<uint64_t> fileUploadCount{0};
 }  // namespace
 
 FlxGraphic::FlxGraphic(std::string k, std::shared_ptr<BitmapData> bmp)
@@ -28,11 +27,6 @@ FlxGraphic::SourceFile FlxGraphic::stamp(const std::string& path)
     s.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     s.size = int64_t(st.st_size);
     return s;
-}
-
-uint64_t FlxGraphic::fileUploads()
-{
-    return fileUploadCount.load(std::memory_order_relaxed);
 }
 
 FlxGraphic::~FlxGraphic()
@@ -73,7 +67,6 @@ unsigned FlxGraphic::texture()
     }
     texGeneration = gen;
     uploadedVersion = b.version();
-    if (!source.path.empty()) fileUploadCount.fetch_add(1, std::memory_order_relaxed);
     return glTexture;
 }
 

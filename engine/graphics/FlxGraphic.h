@@ -63,8 +63,6 @@ public:
     unsigned texture();
     // Frees the GL texture (the CPU pixels stay).
     void releaseTexture();
-    // Textures made or refreshed from pixels that came from a file, over the whole run.
-    static uint64_t fileUploads();
 
 private:
     SourceFile source;
