@@ -85,6 +85,7 @@ void FlxGame::requestSwitch(FlxState* next)
     if (requested) discarded.push_back(std::move(requested));
     requested.reset(next);
     requestTime = clock;
+    next->switchRequested();
     requestAllowed = !current || current->switchTo(next);
 }
 

@@ -57,6 +57,10 @@ public:
     // the next update step; false holds it (an out-transition plays first and then calls
     // FlxG::game->allowPendingSwitch()).
     virtual bool switchTo(FlxState* nextState);
+    // Called on the state a switch is requested to, at the request, while the state that asked
+    // still stands: it can hold what it will need (graphics the current state already has), so
+    // the switch does not free them, and start loading the rest.
+    virtual void switchRequested() {}
 
     // A new instance of this state's class, for FlxG::resetState. States that can be reset
     // override it; the default gives null (the reset is then traced and ignored).

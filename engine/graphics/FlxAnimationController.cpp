@@ -18,16 +18,6 @@ bool allDigits(std::string_view s)
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The number a frame name ends with (0 when it ends with no digit); long runs are capped.
-long long trailingNumber(std::string_view name)
-{
-    size_t end = name.size(), start = end;
-    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
-    long long v = 0;
-    for (size_t i = start; i < end && i < start + 18; ++i) v = v * 10 + (name[i] - '0');
-    return v;
-}
-
 long long digitsValue(std::string_view s)
 {
     long long v = 0;
@@ -81,24 +71,7 @@ void FlxAnimationController::addByPrefix(const std::string& name, const std::str
 {
     const auto& coll = sprite->frames();
     if (!coll) return;
-    struct Match
-    {
-        long long number;
-        int index;
-    };
-    std::vector<Match> matches;
-    for (size_t i = 0; i < coll->frames.size(); ++i) {
-        const std::string& fn = coll->frames[i].name;
-        // The prefix followed by digits only: "BF NOTE LEFT" must not take "BF NOTE LEFT MISS0000".
-        if (fn.compare(0, prefix.size(), prefix) != 0) continue;
-        bool digitsOnly = std::all_of(fn.begin() + static_cast<std::ptrdiff_t>(prefix.size()), fn.end(),
-                                      [](unsigned char c) { return std::isdigit(c) != 0; });
-        if (digitsOnly) matches.push_back({trailingNumber(fn), static_cast<int>(i)});
-    }
-    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.number < b.number; });
-    std::vector<int> frames;
-    frames.reserve(matches.size());
-    for (auto& m : matches) frames.push_back(m.index);
+    std::vector<int> frames = coll->framesWithPrefix(prefix);
     add(name, std::move(frames), frameRate, looped, flipX, flipY);
 }
 

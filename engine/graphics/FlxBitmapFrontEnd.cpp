@@ -184,7 +184,7 @@ std::string FlxBitmapFrontEnd::getUniqueKey(const std::string& base) const
     return uniqueKeyLocked(base);
 }
 
-void FlxBitmapFrontEnd::preload(const std::vector<std::string>& sources)
+void FlxBitmapFrontEnd::preload(const std::vector<std::string>& sources, bool uploadEarly)
 {
     // The largest images first: the last decode to end is then a small one, not the sheet that
     // takes longest.
@@ -202,6 +202,8 @@ void FlxBitmapFrontEnd::preload(const std::vector<std::string>& sources)
         auto g = std::make_unique<FlxGraphic>(source, nullptr);
         g->pending = true;
         graphics[source] = std::move(g);
+        if (uploadEarly) uploadAtFirstDraw.erase(source);
+        else uploadAtFirstDraw.insert(source);
         queue.push_back(source);
         ++decodesRunning;
         ++queued;
@@ -230,13 +232,14 @@ void FlxBitmapFrontEnd::work()
         guard.unlock();
         Decoded d = decode(source);
         guard.lock();
+        const bool uploadLate = uploadAtFirstDraw.erase(source) > 0;
         // Gone (removed, or cleared while held by no one) or filled meanwhile: nothing to do.
         if (FlxGraphic* g = find(source); g && g->pending) {
             g->pending = false;
             if (d.bitmap) {
                 g->setBitmap(std::move(d.bitmap));
                 g->source = std::move(d.file);
-                toUpload.push_back(source);
+                if (!uploadLate) toUpload.push_back(source);
                 ++counts.decodedAhead;
             } else {
                 g->failed = true;
@@ -300,6 +303,7 @@ void FlxBitmapFrontEnd::clearCache()
     std::lock_guard<std::mutex> guard(lock);
     graphics.clear();
     toUpload.clear();
+    uploadAtFirstDraw.clear();
 }
 
 size_t FlxBitmapFrontEnd::count() const
@@ -326,9 +330,9 @@ void FlxBitmapFrontEnd::resetStats()
     counts = {};
 }
 
-void FlxPreloadedImages::load(const std::vector<std::string>& sources)
+void FlxPreloadedImages::load(const std::vector<std::string>& sources, bool uploadEarly)
 {
-    FlxG::bitmap.preload(sources);
+    FlxG::bitmap.preload(sources, uploadEarly);
     for (const std::string& source : sources)
         if (uint64_t serial = FlxG::bitmap.hold(source)) held.emplace_back(source, serial);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +46,9 @@ public:
     // Starts decoding the sources (as `add` takes them) that are not cached yet on worker
     // threads. A source that cannot be read is traced once, when its decode ends, and is then
     // not cached (add gives null for it, as it would have).
-    void preload(const std::vector<std::string>& sources);
+    // With uploadEarly off their textures are made at their first draw only, not while a get
+    // waits (images that may never be shown).
+    void preload(const std::vector<std::string>& sources, bool uploadEarly = true);
     // Waits until every decode ahead has ended.
     void waitForPreloads();
     // Counts one use of the graphic cached under `key` (pending or not); its serial, 0 when
@@ -101,6 +104,7 @@ private:
     bool stopping = false;
     size_t decodesRunning = 0;  // queued or being decoded
     std::vector<std::string> toUpload;  // decoded ahead, texture not made yet
+    std::set<std::string> uploadAtFirstDraw;  // queued ahead, not to be uploaded while waiting
     std::thread::id mainThread;
     Stats counts;
 };
@@ -115,7 +119,7 @@ public:
     FlxPreloadedImages(const FlxPreloadedImages&) = delete;
     FlxPreloadedImages& operator=(const FlxPreloadedImages&) = delete;
 
-    void load(const std::vector<std::string>& sources);
+    void load(const std::vector<std::string>& sources, bool uploadEarly = true);
     void release();
 
 private:

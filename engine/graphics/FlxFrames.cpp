@@ -1,6 +1,7 @@
 #include "graphics/FlxFrames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <pugixml.hpp>
@@ -42,6 +43,47 @@ void FlxFramesCollection::addFrame(FlxFrame frame)
 {
     byName.emplace(frame.name, static_cast<int>(frames.size()));
     frames.push_back(std::move(frame));
+}
+
+namespace
+{
+// The number a frame name ends with (0 when it ends with no digit); long runs are capped.
+long long trailingNumber(std::string_view name)
+{
+    size_t end = name.size(), start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    long long v = 0;
+    for (size_t i = start; i < end && i < start + 18; ++i) v = v * 10 + (name[i] - '0');
+    return v;
+}
+}  // namespace
+
+const std::vector<int>& FlxFramesCollection::framesWithPrefix(const std::string& prefix) const
+{
+    std::lock_guard<std::mutex> guard(prefixLock);
+    if (byPrefixFrames != frames.size()) {
+        byPrefix.clear();
+        byPrefixFrames = frames.size();
+    }
+    if (auto it = byPrefix.find(prefix); it != byPrefix.end()) return it->second;
+    struct Match
+    {
+        long long number;
+        int index;
+    };
+    std::vector<Match> matches;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const std::string& fn = frames[i].name;
+        if (fn.compare(0, prefix.size(), prefix) != 0) continue;
+        bool digitsOnly = std::all_of(fn.begin() + static_cast<std::ptrdiff_t>(prefix.size()), fn.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
+        if (digitsOnly) matches.push_back({trailingNumber(fn), static_cast<int>(i)});
+    }
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.number < b.number; });
+    std::vector<int>& out = byPrefix[prefix];
+    out.reserve(matches.size());
+    for (auto& m : matches) out.push_back(m.index);
+    return out;
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +43,17 @@ public:
     // Appends a frame; a later frame with the name of an earlier one is still added (the atlas
     // order is what prefix matching walks) but lookup by name keeps returning the first.
     void addFrame(FlxFrame frame);
+    // The indices of the frames named `prefix` followed by digits only ("BF NOTE LEFT" does not
+    // take "BF NOTE LEFT MISS0000"), ordered by that number (atlas order among equal numbers).
+    // Remembered per prefix while the frame count stays the same: every note of a song asks
+    // the same dozen prefixes of one shared collection.
+    const std::vector<int>& framesWithPrefix(const std::string& prefix) const;
 
 private:
     std::map<std::string, int, std::less<>> byName;
+    mutable std::mutex prefixLock;
+    mutable std::map<std::string, std::vector<int>, std::less<>> byPrefix;
+    mutable size_t byPrefixFrames = 0;
 };
 
 using FlxFramesPtr = std::shared_ptr<FlxFramesCollection>;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "core/Log.h"
@@ -76,6 +77,9 @@ public:
         } else {
             SDL_GL_MakeCurrent(window, context);
             SDL_GL_SetSwapInterval(c.vsync ? 1 : 0);
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::string_view(driver) == "offscreen")
+                finishOnSwap = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
         }
         SDL_GetWindowPosition(window, &requestedX, &requestedY);
         // An X server stamps every key event when it takes it; the game may be busy drawing
@@ -88,7 +92,13 @@ public:
 
     void swapWindow() override
     {
-        if (window && context) SDL_GL_SwapWindow(window);
+        if (!window || !context) return;
+        SDL_GL_SwapWindow(window);
+        // With no real surface (the offscreen driver's swap does nothing) a software renderer
+        // never has to finish a frame, so the commands of frame after frame pile up until
+        // something waits on them, and that frame then takes seconds and the memory of them all.
+        // Finishing here draws each frame at its own swap, as a window's swap would.
+        if (finishOnSwap) finishOnSwap();
     }
 
     void pollEvents(std::vector<BackendEvent>& out) override
@@ -390,6 +400,7 @@ private:
     bool videoUp = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    void (*finishOnSwap)() = nullptr;  // glFinish, on the offscreen driver only
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     SDL_AudioDeviceID audioDevice = 0;
     AudioCallback audioCallback;

@@ -299,6 +299,9 @@ public:
 
     void update(double elapsed) override;
     void create() override;
+    // Holds the images of the song from the request on (a restart or retry keeps the textures
+    // of the play state it replaces) and starts decoding the others.
+    void switchRequested() override;
     void openSubState(FlxSubState* s) override;
     void closeSubState() override;
     void stepHit() override;
@@ -368,9 +371,11 @@ private:
     std::string stageKey() const;
     // The dancer's character for the chart and stage key.
     std::string dancerId(const std::string& stage, bool optimize) const;
-    // The images the set-up and the song show (stage, characters, HUD, countdown, judgements,
-    // dialogue), so that they are decoded ahead, all at once, and none on the frame loop.
+    // The images the set-up and the song show (stage, characters, HUD, countdown, judgements),
+    // so that they are decoded ahead, all at once, and none on the frame loop.
     std::vector<std::string> songImages(const std::string& stage, bool optimize) const;
+    // The dialogue boxes' portraits and speech bubble.
+    std::vector<std::string> dialogueImages() const;
     void preloadSongImages();
     void buildHud();
     void buildOverlays();

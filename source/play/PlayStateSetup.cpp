@@ -376,12 +376,32 @@ std::string PlayState::dancerId(const std::string& stage, bool optimize) const
     return gfId;
 }
 
+void PlayState::switchRequested()
+{
+    preloadSongImages();
+}
+
 void PlayState::preloadSongImages()
 {
     // Everything the set-up loads starts decoding at once on worker threads, held until this state
     // goes; the set-up then takes each image as it is done, uploading the others meanwhile.
     if (!SONG.isRecord()) return;
     preloadedImages.load(songImages(stageKey(), saved("optimize").asBool()));
+    // The dialogue boxes are made for every song but shown only in story mode: their textures
+    // are made as the set-up waits only when the opening dialogue will show at once.
+    const std::string id = songId(SONG.get("song").asString());
+    const bool dialogueAtStart =
+        isStoryMode && std::find(dialogueList.begin(), dialogueList.end(), id) != dialogueList.end();
+    preloadedImages.load(dialogueImages(), dialogueAtStart);
+}
+
+std::vector<std::string> PlayState::dialogueImages() const
+{
+    std::vector<std::string> out;
+    if (!newDialogueBox) return out;
+    for (const char* k : {"bf", "gf", "vessa", "bgFades"}) out.push_back(Paths::image(std::string("portrait/") + k, "dialogue"));
+    out.push_back(Paths::image("speech_bubble_talking", "shared"));
+    return out;
 }
 
 std::vector<std::string> PlayState::songImages(const std::string& stage, bool optimize) const
@@ -464,10 +484,6 @@ std::vector<std::string> PlayState::songImages(const std::string& stage, bool op
         out.push_back(Paths::getPath("images/language/" + lang + k + ".png", AssetType::Image));
     for (const char* k : {"sick", "good", "bad", "shit", "combo"}) image(prefix + "language/" + lang + k + suffix);
     for (char d = '0'; d <= '9'; ++d) image(prefix + "num" + d + suffix);
-    if (newDialogueBox) {
-        for (const char* k : {"bf", "gf", "vessa", "bgFades"}) image(std::string("portrait/") + k, "dialogue");
-        image("speech_bubble_talking", "shared");
-    }
     if (title == SongNames::thornveil) {
         for (const std::string& colour : glorpColors) image("vessa/colors/Glorp" + colour, "shared");
         image("vessa/Glorpling", "shared");

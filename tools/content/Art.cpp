@@ -118,6 +118,10 @@ std::vector<uint8_t> encodeRgba(const uint32_t* argb, int w, int h, int stride)
         },
         nullptr);
     png_set_compression_level(png, 4);
+    // No row filters: the art is flat colour and compresses well without them, and a file that
+    // needs no unfiltering decodes in about half the time (the game decodes every song's sheets
+    // as the song starts).
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

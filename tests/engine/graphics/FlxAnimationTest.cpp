@@ -110,6 +110,11 @@ TEST(AnimationController, PrefixOrdersByTrailingNumber)
               (std::vector<std::string>{"GF Dancing Beat0000", "GF Dancing Beat0001", "GF Dancing Beat0002"}));
     s.animation.addByPrefix("none", "nothing here");
     EXPECT_FALSE(s.animation.exists("none"));
+
+    // The match is remembered per collection, and a frame added later is still found.
+    s.frames()->addFrame(FlxFrame{"arrow0", 0, 0, 1, 1, 1, 1, 0, 0});
+    s.animation.addByPrefix("arrow2", "arrow");
+    EXPECT_EQ(frameNames(s, "arrow2"), (std::vector<std::string>{"arrow0", "arrow9", "arrow10"}));
 }
 
 TEST(AnimationController, IndicesMatchExactNamesOnly)

@@ -83,4 +83,29 @@ TEST_F(SongImagesTest, EveryStageAndCharacterIsDecodedAheadOfItsSetUp)
     }
 }
 
+// A restart or retry asks for the play state anew while the old one stands: the new one holds
+// the old one's images from the request on, so the switch frees none of them and nothing is
+// decoded again.
+TEST_F(SongImagesTest, ARestartKeepsTheImagesOfTheSongItReplaces)
+{
+    TraceCapture quiet;
+    PlayState::SONG = Song::loadFromJson("drevik", "drevik");
+    HeadlessDriver driver(new PlayState());
+    driver.step(1);
+    ASSERT_TRUE(dynamic_cast<PlayState*>(driver.state()));
+    FlxG::bitmap.waitForPreloads();
+    const size_t cached = FlxG::bitmap.count();
+
+    FlxG::bitmap.resetStats();
+    PlayState* before = dynamic_cast<PlayState*>(driver.state());
+    FlxG::switchState(new PlayState());
+    driver.step(2);
+    ASSERT_TRUE(dynamic_cast<PlayState*>(driver.state()));
+    ASSERT_NE(driver.state(), before);
+    const FlxBitmapFrontEnd::Stats restarted = FlxG::bitmap.stats();
+    EXPECT_EQ(restarted.decodedAhead, 0u);
+    EXPECT_LE(restarted.largestDecodedHere, 300u * 150u);
+    EXPECT_GE(FlxG::bitmap.count() + 5, cached);
+}
+
 }  // namespace
