@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/Sys.h"
 #include "graphics/FlxCamera.h"
+#include "graphics/FlxGraphic.h"
 #include "graphics/FlxRenderer.h"
 #include "platform/Backend.h"
 #include "tween/FlxTweenManager.h"
@@ -113,13 +114,21 @@ void FlxGame::switchNow()
     FlxTweenManager::globalManager().clear();
     FlxTimerManager::globalManager().clear();
     FlxG::sound.destroySounds(false);
-    FlxG::bitmap.clearUnused();
     FlxG::cameras.reset();
-    Sys::releaseFreeMemory();
     // Input is left as it is: a key held across the switch stays held.
     current = std::move(next);
     FlxG::state = current.get();
-    current->ensureCreated();
+    {
+        // No file changes while the state builds itself.
+        FlxGraphic::StampMemo memo;
+        // Unused graphics go once the new state is built, so that what it asks for again (the
+        // same song after a restart, a solid colour made anew) is the one already made and
+        // uploaded; those whose file has changed go first, to be read afresh.
+        FlxG::bitmap.clearUnused(true);
+        current->ensureCreated();
+    }
+    FlxG::bitmap.clearUnused();
+    Sys::releaseFreeMemory();
 }
 
 void FlxGame::step(double elapsed)

@@ -2,11 +2,14 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -93,5 +96,32 @@ void Sys::releaseFreeMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void Sys::preferLargePages(char** argv)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    constexpr const char* tunable = "glibc.malloc.hugetlb=1";
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    // Already asked (or asked otherwise by whoever started us): nothing to do.
+    if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
+    std::ifstream policy("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(policy, modes);
+    if (modes.find("[madvise]") == std::string::npos) return;
+    const std::string value = current && *current ? std::string(current) + ":" + tunable : std::string(tunable);
+    // By its own path, not /proc/self/exe, which would rename the process "exe".
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return;
+    self[length] = '\0';
+    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
+    execv(self, argv);
+    // The restart failed: go on as we are, and leave the setting to no child.
+    if (current) setenv("GLIBC_TUNABLES", current, 1);
+    else unsetenv("GLIBC_TUNABLES");
+#else
+    (void)argv;
 #endif
 }

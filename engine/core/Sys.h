@@ -28,6 +28,12 @@ public:
     // session looks like growth. Costs a few milliseconds: for state switches, not frames.
     static void releaseFreeMemory();
 
+    // Where the system gives huge pages only to memory that asks for them, starts the process
+    // again (once, at the top of main, before any thread) with the C library asking for them for
+    // its large blocks. Images and textures are tens of megabytes each, and touching them page by
+    // page is most of what decoding and uploading them costs. Returns only when it did not restart.
+    static void preferLargePages(char** argv);
+
     // When set, exit() calls this instead of ending the process (tests).
     static inline std::function<void(int)> exitOverride;
 };

@@ -154,6 +154,7 @@ FlxGraphic* FlxBitmapFrontEnd::add(const std::string& source)
     Decoded d = decode(source);
     if (!d.bitmap) return nullptr;
     std::lock_guard<std::mutex> guard(lock);
+    ++counts.decodedHere;
     counts.largestDecodedHere =
         std::max(counts.largestDecodedHere, uint64_t(d.bitmap->width()) * uint64_t(d.bitmap->height()));
     const bool fresh = !find(source) || find(source)->pending;
@@ -214,8 +215,13 @@ void FlxBitmapFrontEnd::preload(const std::vector<std::string>& sources, bool up
 #if defined(__GLIBC__)
     // Megabytes of pixels and file bytes at once, from several threads and freed in another order:
     // blocks that large get pages of their own, given back when freed. Left to itself the allocator
-    // serves them from its heap, which then grows with every song.
-    if (workers.empty()) mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // serves them from its heap, which then grows with every song. And the workers share the
+    // heaps there are rather than each making one of its own: what is freed in a heap only a
+    // worker uses stays with it, about a megabyte a worker more with every round of songs.
+    if (workers.empty()) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_ARENA_MAX, 2);
+    }
 #endif
     while (workers.size() < wanted) workers.emplace_back([this] { work(); });
     workAvailable.notify_all();
@@ -277,13 +283,13 @@ void FlxBitmapFrontEnd::remove(const std::string& key)
     graphics.erase(key);
 }
 
-void FlxBitmapFrontEnd::clearUnused()
+void FlxBitmapFrontEnd::clearUnused(bool onlyStale)
 {
     std::lock_guard<std::mutex> guard(lock);
     for (auto it = graphics.begin(); it != graphics.end();) {
         // A decode still running keeps its entry (the worker fills it); it goes at a later clear.
         const FlxGraphic& g = *it->second;
-        if (!g.pending && (g.failed || g.canBeFreed()))
+        if (!g.pending && (g.failed || (g.canBeFreed() && (!onlyStale || fileChanged(g)))))
             it = graphics.erase(it);
         else
             ++it;

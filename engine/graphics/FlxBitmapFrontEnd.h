@@ -60,8 +60,10 @@ public:
 
     // Deletes the graphic now, whatever uses it.
     void remove(const std::string& key);
-    // At a state switch: frees every graphic that is neither persistent nor in use.
-    void clearUnused();
+    // At a state switch: frees every graphic that is neither persistent nor in use. With
+    // onlyStale, only those of them that failed or whose file has changed since it was decoded
+    // (before the next state is built, so it reads them afresh).
+    void clearUnused(bool onlyStale = false);
     // Frees everything (shutdown); GL textures go with them.
     void clearCache();
     size_t count() const;

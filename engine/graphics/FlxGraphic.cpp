@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <unordered_map>
 
 #include "graphics/gl/GlDevice.h"
 
@@ -16,9 +17,18 @@ FlxGraphic::FlxGraphic(std::string k, std::shared_ptr<BitmapData> bmp)
 {
 }
 
-FlxGraphic::SourceFile FlxGraphic::stamp(const std::string& path)
+namespace
 {
-    SourceFile s;
+struct StampMemoState
+{
+    int depth = 0;
+    std::unordered_map<std::string, FlxGraphic::SourceFile> read;
+};
+thread_local StampMemoState stampMemo;
+
+FlxGraphic::SourceFile readStamp(const std::string& path)
+{
+    FlxGraphic::SourceFile s;
     s.path = path;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
@@ -27,6 +37,25 @@ FlxGraphic::SourceFile FlxGraphic::stamp(const std::string& path)
     s.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     s.size = int64_t(st.st_size);
     return s;
+}
+}  // namespace
+
+FlxGraphic::SourceFile FlxGraphic::stamp(const std::string& path)
+{
+    if (stampMemo.depth == 0) return readStamp(path);
+    auto it = stampMemo.read.find(path);
+    if (it == stampMemo.read.end()) it = stampMemo.read.emplace(path, readStamp(path)).first;
+    return it->second;
+}
+
+FlxGraphic::StampMemo::StampMemo()
+{
+    ++stampMemo.depth;
+}
+
+FlxGraphic::StampMemo::~StampMemo()
+{
+    if (--stampMemo.depth == 0) stampMemo.read.clear();
 }
 
 FlxGraphic::~FlxGraphic()

@@ -40,6 +40,17 @@ public:
     const SourceFile& sourceFile() const { return source; }
     // The stamp `path` has now (size -1 when it cannot be read).
     static SourceFile stamp(const std::string& path);
+    // While one lives, stamp() on this thread reads each path once and answers again from what it
+    // read: for a stretch of work in which no file changes (a state's set-up, where a thousand
+    // notes ask for the same sheet), not for longer.
+    class StampMemo
+    {
+    public:
+        StampMemo();
+        ~StampMemo();
+        StampMemo(const StampMemo&) = delete;
+        StampMemo& operator=(const StampMemo&) = delete;
+    };
 
     // persist: survives clearUnused even when unused. destroyOnNoUse false has the same effect.
     bool persist = false;

@@ -376,6 +376,8 @@ private:
     std::vector<std::string> songImages(const std::string& stage, bool optimize) const;
     // The dialogue boxes' portraits and speech bubble.
     std::vector<std::string> dialogueImages() const;
+    // The character whose face the opponent's health icon shows in `song`.
+    static std::string opponentIcon(const std::string& song, const std::string& player2);
     void preloadSongImages();
     void buildHud();
     void buildOverlays();

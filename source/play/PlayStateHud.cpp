@@ -52,6 +52,13 @@ void unlockTextFormat(FlxText* t)
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
+std::string PlayState::opponentIcon(const std::string& song, const std::string& player2)
+{
+    if (song == songs::cindervale) return "vessaKnightP2Ow";
+    if (song == songs::murkhollow || song == songs::thornveil) return "thornveil";
+    return player2;
+}
+
 void PlayState::buildHud()
 {
     const bool down = PlayStateChangeables::useDownscroll;
@@ -113,10 +120,7 @@ void PlayState::buildHud()
     iconP1 = new HealthIcon(SONG.get("player1").asString(), true);
     iconP1->y = healthBar->y - iconP1->height / 2;
     add(iconP1);
-    std::string p2Icon = SONG.get("player2").asString();
-    if (curSong == songs::cindervale) p2Icon = "vessaKnightP2Ow";
-    else if (curSong == songs::murkhollow || curSong == songs::thornveil) p2Icon = "thornveil";
-    iconP2 = new HealthIcon(p2Icon, false);
+    iconP2 = new HealthIcon(opponentIcon(curSong, SONG.get("player2").asString()), false);
     iconP2->y = healthBar->y - iconP2->height / 2;
     add(iconP2);
 

@@ -13,6 +13,7 @@
 #include "play/PlayStateHelpers.h"
 #include "screens/SongScreenLinks.h"
 #include "stage/Boyfriend.h"
+#include "stage/HealthIcon.h"
 #include "tween/FlxTweenManager.h"
 #include "util/FileSystem.h"
 
@@ -477,6 +478,10 @@ std::vector<std::string> PlayState::songImages(const std::string& stage, bool op
             if (nightmare) image(set + "/NOTE_nightmare");
         }
     }
+    // Health icons, and those of the credits roll the HUD builds.
+    image("icons/icon-" + HealthIcon::iconId(SONG.get("player1").asString()));
+    image("icons/icon-" + HealthIcon::iconId(opponentIcon(title, SONG.get("player2").asString())));
+    for (const std::string& id : iconArray) image("icons/icon-" + HealthIcon::iconId(id));
     for (const char* k : {"healthBar", "vignette", "Overlay_Void", "Overlay_Void_Tentacles", "LumoSign_Activation",
                           "LastRemote_Activation", "Lives"})
         image(k);

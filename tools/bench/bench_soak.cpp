@@ -17,9 +17,12 @@
 
 #include "SoakRun.h"
 #include "core/Log.h"
+#include "core/Sys.h"
 
 int main(int argc, char** argv)
 {
+    // Memory as the game has it.
+    Sys::preferLargePages(argv);
     const std::string root = argc > 1 ? argv[1] : "build/content";
     const int rate = argc > 2 ? std::atoi(argv[2]) : 120;
     TraceCapture quiet;  // the songs' trace lines are not the figures

@@ -38,6 +38,7 @@
 #include "core/FlxGame.h"
 #include "core/HeadlessDriver.h"
 #include "core/Log.h"
+#include "core/Sys.h"
 #include "input/FlxKey.h"
 #include "util/FileSystem.h"
 
@@ -248,6 +249,8 @@ const char* verdict(double value, double goal)
 
 int main(int argc, char** argv)
 {
+    // Memory as the game has it.
+    Sys::preferLargePages(argv);
     std::string root = "build/content";
     double playSeconds = 1e9;
     std::string only;

@@ -4,10 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/FlxG.h"
+#include "core/FlxState.h"
+#include "core/HeadlessDriver.h"
 #include "core/Log.h"
 #include "graphics/BitmapData.h"
 #include "graphics/FlxBitmapFrontEnd.h"
 #include "graphics/FlxGraphic.h"
+#include "graphics/FlxSprite.h"
 
 namespace fs = std::filesystem;
 
@@ -272,5 +276,62 @@ TEST(FlxBitmapFrontEnd, AHoldLetsGoOfAGraphicWhoseFileChanged)
     EXPECT_TRUE(cache.checkCache(same));
     EXPECT_FALSE(cache.checkCache(edited));
     EXPECT_EQ(cache.add(edited)->bitmap->getPixel32(0, 0), 0xFFFF0000u);
+    fs::remove_all(dir);
+}
+
+// At a state switch the unused graphics go only once the next state is built: what it asks for
+// again is the very graphic the last state had (no decode, no upload); a graphic whose file was
+// rewritten meanwhile is read afresh; the rest is freed after.
+TEST(FlxBitmapFrontEnd, ASwitchHandsTheNextStateWhatItAsksForAgain)
+{
+    fs::path dir = tempDir() / "switch";
+    fs::create_directories(dir);
+    const std::string kept = savedPng(dir, "kept.png", 4, 4, 0xFF00FF00);
+    const std::string edited = savedPng(dir, "edited.png", 4, 4, 0xFF0000FF);
+    const std::string dropped = savedPng(dir, "dropped.png", 4, 4, 0xFF0000FF);
+    struct Shown : FlxState
+    {
+        std::vector<std::string> images;
+        std::vector<FlxGraphic*> got;
+        void create() override
+        {
+            for (const std::string& image : images) got.push_back(add(new FlxSprite(0, 0, image))->graphic());
+            got.push_back(add(new FlxSprite())->makeGraphic(8, 8, 0xFF123456).graphic());
+        }
+    };
+    auto* first = new Shown();
+    first->images = {kept, edited, dropped};
+    HeadlessDriver driver(first);
+    driver.step(1);
+    const uint64_t keptSerial = first->got[0]->serial, solidSerial = first->got[3]->serial;
+
+    savedPng(dir, "edited.png", 4, 4, 0xFFFF0000);
+    auto* second = new Shown();
+    second->images = {kept, edited};
+    FlxG::switchState(second);
+    FlxG::bitmap.resetStats();
+    driver.step(1);
+    ASSERT_EQ(driver.state(), second);
+    EXPECT_EQ(second->got[0]->serial, keptSerial);
+    EXPECT_EQ(second->got[2]->serial, solidSerial);
+    EXPECT_EQ(second->got[1]->bitmap->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(FlxG::bitmap.stats().decodedHere, 1u);
+    EXPECT_FALSE(FlxG::bitmap.checkCache(dropped));
+    fs::remove_all(dir);
+}
+
+TEST(FlxGraphic, AStampMemoReadsEachFileOnceWhileItLives)
+{
+    fs::path dir = tempDir() / "memo";
+    fs::create_directories(dir);
+    const std::string path = savedPng(dir, "a.png", 4, 4, 0xFF00FF00);
+    const FlxGraphic::SourceFile before = FlxGraphic::stamp(path);
+    {
+        FlxGraphic::StampMemo memo;
+        EXPECT_EQ(FlxGraphic::stamp(path), before);
+        savedPng(dir, "a.png", 40, 40, 0xFF00FF00);
+        EXPECT_EQ(FlxGraphic::stamp(path), before);
+    }
+    EXPECT_NE(FlxGraphic::stamp(path), before);
     fs::remove_all(dir);
 }

@@ -71,14 +71,15 @@ TEST_F(SongImagesTest, EveryStageAndCharacterIsDecodedAheadOfItsSetUp)
         SCOPED_TRACE(std::string(field) + " " + value);
         PlayState::SONG = base.clone();
         PlayState::SONG.set(field, value);
+        // Each run from a cold cache, as a first entry finds it.
+        FlxG::bitmap.clearCache();
         FlxG::bitmap.resetStats();
         HeadlessDriver driver(new PlayState());
         driver.step(1);
         ASSERT_TRUE(dynamic_cast<PlayState*>(driver.state()));
         const FlxBitmapFrontEnd::Stats entered = FlxG::bitmap.stats();
         EXPECT_GT(entered.decodedAhead, 10u);
-        // Only small pictures (health icons) are left to the set-up itself.
-        EXPECT_LE(entered.largestDecodedHere, 300u * 150u);
+        EXPECT_EQ(entered.decodedHere, 0u);
         FlxG::bitmap.waitForPreloads();
     }
 }
@@ -104,7 +105,7 @@ TEST_F(SongImagesTest, ARestartKeepsTheImagesOfTheSongItReplaces)
     ASSERT_NE(driver.state(), before);
     const FlxBitmapFrontEnd::Stats restarted = FlxG::bitmap.stats();
     EXPECT_EQ(restarted.decodedAhead, 0u);
-    EXPECT_LE(restarted.largestDecodedHere, 300u * 150u);
+    EXPECT_EQ(restarted.decodedHere, 0u);
     EXPECT_GE(FlxG::bitmap.count() + 5, cached);
 }
 
