@@ -51,10 +51,23 @@ inline void over(uint8_t* dst, const uint8_t* src)
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
-    : w(std::max(0, width)), h(std::max(0, height)), isTransparent(transparent), pixels(size_t(w) * h * 4)
+    : w(std::max(0, width)), h(std::max(0, height)), isTransparent(transparent)
 {
     if (!transparent) fillColor |= 0xFF000000u;
-    fillRect(0, 0, w, h, fillColor);
+    toPremul(fillColor, solidColour);
+    solid = !empty();
+    touch();
+}
+
+void BitmapData::fillPixels() const
+{
+    solid = false;
+    const size_t bytes = size_t(w) * h * 4;
+    pixels.resize(bytes);
+    if (!bytes) return;
+    std::memcpy(pixels.data(), solidColour, 4);
+    // Doubling copies: the bytes so far, again after themselves.
+    for (size_t done = 4; done < bytes; done *= 2) std::memcpy(pixels.data() + done, pixels.data(), std::min(done, bytes - done));
 }
 
 void BitmapData::touch()
@@ -129,6 +142,7 @@ std::shared_ptr<BitmapData> BitmapData::fromFile(const std::string& path)
 std::vector<uint8_t> BitmapData::encodePNG() const
 {
     if (empty()) return {};
+    settle();
     std::vector<uint8_t> straight(pixels.size());
     for (size_t i = 0; i < pixels.size(); i += 4) {
         uint32_t argb = unpremultiply(&pixels[i]);
@@ -170,6 +184,7 @@ bool BitmapData::savePNG(const std::string& path) const
 uint32_t BitmapData::getPixel32(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    if (solid) return unpremultiply(solidColour);
     return unpremultiply(&pixels[(size_t(y) * w + x) * 4]);
 }
 
@@ -182,6 +197,7 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb)
 {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
     if (!isTransparent) argb |= 0xFF000000u;
+    settle();
     toPremul(argb, &pixels[(size_t(y) * w + x) * 4]);
     touch();
 }
@@ -197,6 +213,12 @@ void BitmapData::fillRect(int x, int y, int width, int height, uint32_t argb)
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = int(std::min<long long>(w, (long long)x + width)), y1 = int(std::min<long long>(h, (long long)y + height));
     if (x0 >= x1 || y0 >= y1) return;
+    if (solid && x0 == 0 && y0 == 0 && x1 == w && y1 == h) {
+        toPremul(argb, solidColour);
+        touch();
+        return;
+    }
+    settle();
     uint8_t p[4];
     toPremul(argb, p);
     for (int yy = y0; yy < y1; ++yy) {
@@ -219,6 +241,8 @@ void BitmapData::copyPixels(const BitmapData& src, int srcX, int srcY, int srcWi
     srcWidth = std::min(srcWidth, w - destX);
     srcHeight = std::min(srcHeight, h - destY);
     if (srcWidth <= 0 || srcHeight <= 0) return;
+    src.settle();
+    settle();
     // Self-copy with overlap: work from a copy of the source rows.
     std::vector<uint8_t> tmp;
     const uint8_t* from = src.pixels.data();
@@ -259,6 +283,8 @@ void BitmapData::draw(const BitmapData& src, const FlxMatrix& matrix, bool smoot
     int x0 = std::max(0, int(std::floor(minX))), y0 = std::max(0, int(std::floor(minY)));
     int x1 = std::min(w, int(std::ceil(maxX))), y1 = std::min(h, int(std::ceil(maxY)));
     if (x0 >= x1 || y0 >= y1) return;
+    src.settle();
+    settle();
     auto clamp01 = [](double v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : v); };
     // Premultiplied tint: colour channels take the colour and alpha factors.
     float mul[4] = {float(clamp01(redMul) * clamp01(alphaMul)), float(clamp01(greenMul) * clamp01(alphaMul)),
@@ -302,6 +328,7 @@ void BitmapData::blendPixel(int x, int y, uint32_t argb, double coverage)
     unsigned a = unsigned(std::lround((argb >> 24) * std::min(coverage, 1.0)));
     uint8_t p[4];
     toPremul((argb & 0xFFFFFF) | a << 24, p);
+    settle();
     uint8_t* d = &pixels[(size_t(y) * w + x) * 4];
     over(d, p);
     if (!isTransparent) d[3] = 255;
@@ -311,6 +338,7 @@ void BitmapData::blendPixel(int x, int y, uint32_t argb, double coverage)
 void BitmapData::dispose()
 {
     w = h = 0;
+    solid = false;
     pixels.clear();
     pixels.shrink_to_fit();
     touch();

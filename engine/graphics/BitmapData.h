@@ -54,8 +54,16 @@ public:
     void blendPixel(int x, int y, uint32_t argb, double coverage = 1);
 
     // Raw premultiplied RGBA bytes, 4 * width per row.
-    const uint8_t* data() const { return pixels.data(); }
-    uint8_t* mutableData() { return pixels.data(); }
+    const uint8_t* data() const
+    {
+        settle();
+        return pixels.data();
+    }
+    uint8_t* mutableData()
+    {
+        settle();
+        return pixels.data();
+    }
     void touch();
     uint64_t version() const { return changeCount; }
 
@@ -91,8 +99,18 @@ private:
             ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
         }
     };
+    // A bitmap made of one colour keeps the colour alone until its pixels are wanted: a large
+    // backdrop that is made and never shown costs neither the memory nor the time of filling it.
+    void settle() const
+    {
+        if (solid) fillPixels();
+    }
+    void fillPixels() const;
+
     int w = 0, h = 0;
     bool isTransparent = true;
-    std::vector<uint8_t, NoInit<uint8_t>> pixels;
+    mutable std::vector<uint8_t, NoInit<uint8_t>> pixels;
+    mutable bool solid = false;
+    uint8_t solidColour[4] = {};  // premultiplied
     uint64_t changeCount = 0;
 };

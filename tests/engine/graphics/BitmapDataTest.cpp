@@ -77,6 +77,56 @@ TEST(BitmapData, FillAndCopyClipToBothBitmaps)
     EXPECT_EQ(strip.getPixel32(3, 0), 0xFF000002u);
 }
 
+// A one-colour bitmap keeps only its colour until its pixels are wanted; every way of reading
+// or changing it sees the filled bitmap.
+TEST(BitmapData, AOneColourBitmapActsFilledWhateverTouchesItFirst)
+{
+    const uint32_t colour = 0x80FF0000;
+    auto expectFilled = [&](const BitmapData& b, int w, int h) {
+        ASSERT_EQ(b.width(), w);
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(BitmapData::unpremultiply(b.data() + i * 4), colour) << "pixel " << i;
+    };
+    {
+        BitmapData b(5, 3, true, colour);
+        EXPECT_EQ(b.getPixel32(4, 2), colour);
+        expectFilled(b, 5, 3);
+    }
+    {
+        BitmapData b(5, 3, true, 0);
+        const uint64_t v = b.version();
+        b.fillRect(0, 0, 5, 3, colour);  // the whole bitmap: still one colour
+        EXPECT_GT(b.version(), v);
+        expectFilled(b, 5, 3);
+    }
+    {
+        BitmapData b(5, 3, true, colour);
+        b.fillRect(1, 1, 2, 1, 0xFF00FF00);
+        b.setPixel32(4, 0, 0xFF0000FF);
+        EXPECT_EQ(b.getPixel32(0, 0), colour);
+        EXPECT_EQ(b.getPixel32(2, 1), 0xFF00FF00u);
+        EXPECT_EQ(b.getPixel32(4, 0), 0xFF0000FFu);
+    }
+    {
+        // A copy is a bitmap of its own; a one-colour source copies and draws as filled.
+        BitmapData a(4, 4, true, colour);
+        BitmapData b(a);
+        b.setPixel32(0, 0, 0xFF00FF00);
+        expectFilled(a, 4, 4);
+        BitmapData dst(4, 4, true, 0);
+        dst.copyPixels(a, 0, 0, 4, 4, 0, 0);
+        expectFilled(dst, 4, 4);
+        BitmapData drawn(4, 4, true, 0);
+        drawn.draw(a);
+        expectFilled(drawn, 4, 4);
+        auto back = BitmapData::fromBytes(a.encodePNG().data(), a.encodePNG().size());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getPixel32(3, 3), a.getPixel32(3, 3));
+    }
+    // An opaque bitmap forces its colour opaque.
+    EXPECT_EQ(BitmapData(2, 2, false, 0x00123456).getPixel32(1, 1), 0xFF123456u);
+}
+
 TEST(BitmapData, DrawComposesThroughTheMatrixWithoutClearing)
 {
     BitmapData dst(10, 10, true, 0xFF000000);
