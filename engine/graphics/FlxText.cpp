@@ -146,6 +146,12 @@ void FlxText::layout(const std::u32string& text, int fontId, int size, int wrapW
                         breakIsSpace = true;
                         widthAtBreak = w;
                     } else if (w + a > wrapWidth && j > i) {
+                        // Everything before this character fits: break right here when allowed.
+                        if (breaksBefore(para[j - 1], para[j])) {
+                            breakAt = j;
+                            breakIsSpace = false;
+                            widthAtBreak = w;
+                        }
                         break;
                     } else if (j > i && breaksBefore(para[j - 1], para[j])) {
                         breakAt = j;

@@ -84,6 +84,13 @@ TEST(FlxTextMeasure, JapaneseWrapsBetweenCharactersNotOnlyAtSpaces)
             if (px.getPixel32(x, y) >> 24) right = std::max(right, x);
     EXPECT_GT(right, 150) << "the first line ends at the space";
     EXPECT_LE(wrapped.textWidth(), 196);
+
+    // A field exactly three characters wide holds three a line, the last one too.
+    const std::string kana = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\xE3\x81\x8B";  // あいうえおか
+    FlxText one(0, 0, 0, "\xE3\x81\x82", 16);
+    const double perChar = one.textWidth();
+    FlxText three(0, 0, 3 * perChar + 4, kana, 16);
+    EXPECT_EQ(three.numLines(), 2);
 }
 
 TEST(FlxTextDraw, PixelsHaveTextAndOutlineColoursAndRedrawOnlyOnChange)
