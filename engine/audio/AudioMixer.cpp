@@ -118,9 +118,10 @@ double AudioMixer::nowLocked() const
 void AudioMixer::render(float* out, int frames)
 {
     // Read before the lock: a main thread holding it must not make the callback look late.
-    const double arrived = deviceClock_ ? nowLocked() : 0;
+    const bool device = deviceClock_;
+    const double arrived = device ? nowLocked() : 0;
     std::lock_guard lock(mutex_);
-    if (deviceClock_) trackCallbackLocked(arrived, frames);
+    if (device) trackCallbackLocked(arrived, frames);
     mixLocked(out, frames);
 }
 

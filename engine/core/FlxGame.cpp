@@ -16,11 +16,6 @@
 #include "platform/Backend.h"
 #include "tween/FlxTweenManager.h"
 
-namespace {
-// The longest the loop goes without reading input while it waits for the next frame.
-constexpr double kInputPollSeconds = 0.001;
-}
-
 FlxGame::FlxGame(int gameWidth, int gameHeight, FlxState* initialState, double z, int updateFramerate,
                  int drawFramerate, bool, bool startFullscreen, Backend* backend)
     : width(gameWidth > 0 ? gameWidth : 1280), height(gameHeight > 0 ? gameHeight : 720),
@@ -67,6 +62,7 @@ FlxGame::~FlxGame()
     FlxCamera::defaultCameras.clear();
     FlxG::camera = nullptr;
     FlxG::sound.shutdown(*platform);
+    FlxG::bitmap.cancelPreloads();
     if (rendererReady) FlxRenderer::shutdown();
     if (FlxG::game == this) FlxG::game = nullptr;
     if (setGlobalBackend && FlxG::backend == platform) FlxG::backend = nullptr;
@@ -230,9 +226,10 @@ void FlxGame::pumpEvents()
 {
     const size_t from = pendingEvents.size();
     platform->pollEvents(pendingEvents);
-    const double now = platform->nowSeconds();
+    // The clock is read only for an event its backend left unstamped.
+    double now = -1;
     for (size_t i = from; i < pendingEvents.size(); ++i)
-        if (pendingEvents[i].time < 0) pendingEvents[i].time = now;
+        if (pendingEvents[i].time < 0) pendingEvents[i].time = now >= 0 ? now : (now = platform->nowSeconds());
 }
 
 void FlxGame::frame(double realDelta)
@@ -290,7 +287,7 @@ int FlxGame::run()
         if (next < after - period) next = after;  // fell behind: do not try to catch up
         // Wait for the next frame reading input, so that each press is stamped when it came.
         for (double left = next - after; left > 0 && !quitting; left = next - platform->nowSeconds()) {
-            platform->waitEvents(std::min(left, kInputPollSeconds));
+            platform->waitEvents(left);
             pumpEvents();
         }
     }

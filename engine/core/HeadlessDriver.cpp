@@ -143,8 +143,6 @@ HeadlessDriver::~HeadlessDriver()
         FlxG::sound.mixer().setClock(nullptr);
         card.reset();
     }
-    // Images still decoding ahead end here, not in the middle of the next run.
-    FlxG::bitmap.waitForPreloads();
     FlxG::stage.removeAllListeners();
     FlxG::window.onFocusIn.removeAll();
     FlxG::window.onFocusOut.removeAll();

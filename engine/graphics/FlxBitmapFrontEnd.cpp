@@ -155,8 +155,6 @@ FlxGraphic* FlxBitmapFrontEnd::add(const std::string& source)
     if (!d.bitmap) return nullptr;
     std::lock_guard<std::mutex> guard(lock);
     ++counts.decodedHere;
-    counts.largestDecodedHere =
-        std::max(counts.largestDecodedHere, uint64_t(d.bitmap->width()) * uint64_t(d.bitmap->height()));
     const bool fresh = !find(source) || find(source)->pending;
     FlxGraphic* g = insertLocked(source, std::move(d.bitmap));
     if (fresh) g->source = std::move(d.file);
@@ -189,9 +187,15 @@ void FlxBitmapFrontEnd::preload(const std::vector<std::string>& sources, bool up
 {
     // The largest images first: the last decode to end is then a small one, not the sheet that
     // takes longest.
+    std::vector<std::string> fresh;
+    {
+        // What is cached already (a restart's images) costs no file read.
+        std::lock_guard<std::mutex> guard(lock);
+        for (const std::string& source : sources)
+            if (!source.empty() && !find(source)) fresh.push_back(source);
+    }
     std::vector<std::pair<int64_t, std::string>> bySize;
-    for (const std::string& source : sources) {
-        if (source.empty()) continue;
+    for (const std::string& source : fresh) {
         const bool asset = Assets::exists(source, AssetType::Image);
         bySize.emplace_back(pngPixels(asset ? Assets::getPath(source) : source), source);
     }
@@ -259,6 +263,19 @@ void FlxBitmapFrontEnd::work()
 void FlxBitmapFrontEnd::waitForPreloads()
 {
     std::unique_lock<std::mutex> guard(lock);
+    decodeEnded.wait(guard, [this] { return decodesRunning == 0; });
+}
+
+void FlxBitmapFrontEnd::cancelPreloads()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    // Decodes not started yet are dropped with their pending entries; those running end first.
+    for (const std::string& source : queue) {
+        graphics.erase(source);
+        uploadAtFirstDraw.erase(source);
+        --decodesRunning;
+    }
+    queue.clear();
     decodeEnded.wait(guard, [this] { return decodesRunning == 0; });
 }
 

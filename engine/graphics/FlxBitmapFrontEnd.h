@@ -51,6 +51,9 @@ public:
     void preload(const std::vector<std::string>& sources, bool uploadEarly = true);
     // Waits until every decode ahead has ended.
     void waitForPreloads();
+    // Drops the decodes ahead not started yet and waits for those running (the game is ending:
+    // no worker may still be reading files once it has gone).
+    void cancelPreloads();
     // Counts one use of the graphic cached under `key` (pending or not); its serial, 0 when
     // nothing is cached under the key or its file has changed since it was decoded (it is then
     // let go, to be decoded afresh once unused). `release` takes the use back from that very
@@ -75,7 +78,7 @@ public:
     // largest, and ahead (on a worker).
     struct Stats
     {
-        uint64_t decodedHere = 0, largestDecodedHere = 0;
+        uint64_t decodedHere = 0;
         uint64_t decodedAhead = 0;
     };
     Stats stats() const;

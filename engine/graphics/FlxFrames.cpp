@@ -58,7 +58,7 @@ long long trailingNumber(std::string_view name)
 }
 }  // namespace
 
-const std::vector<int>& FlxFramesCollection::framesWithPrefix(const std::string& prefix) const
+std::vector<int> FlxFramesCollection::framesWithPrefix(const std::string& prefix) const
 {
     std::lock_guard<std::mutex> guard(prefixLock);
     if (byPrefixFrames != frames.size()) {

@@ -47,7 +47,8 @@ public:
     // take "BF NOTE LEFT MISS0000"), ordered by that number (atlas order among equal numbers).
     // Remembered per prefix while the frame count stays the same: every note of a song asks
     // the same dozen prefixes of one shared collection.
-    const std::vector<int>& framesWithPrefix(const std::string& prefix) const;
+    // A copy: another sprite's call may clear the memo meanwhile.
+    std::vector<int> framesWithPrefix(const std::string& prefix) const;
 
 private:
     std::map<std::string, int, std::less<>> byName;

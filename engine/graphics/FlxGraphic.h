@@ -37,7 +37,6 @@ public:
         int64_t size = -1;
         bool operator==(const SourceFile&) const = default;
     };
-    const SourceFile& sourceFile() const { return source; }
     // The stamp `path` has now (size -1 when it cannot be read).
     static SourceFile stamp(const std::string& path);
     // While one lives, stamp() on this thread reads each path once and answers again from what it

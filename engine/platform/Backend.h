@@ -78,8 +78,10 @@ public:
     // Appends the events that arrived since the last call.
     virtual void pollEvents(std::vector<BackendEvent>& out) = 0;
     // Waits up to `s` seconds, returning early once an event has arrived (it stays queued for
-    // pollEvents). Without a way to wait on input this sleeps; callers keep `s` short then.
-    virtual void waitEvents(double s) { sleepSeconds(s); }
+    // pollEvents). Without a way to wait on input it sleeps no longer than this, so that the
+    // caller reads input again within it.
+    static constexpr double inputPollSeconds = 0.001;
+    virtual void waitEvents(double s) { sleepSeconds(s < inputPollSeconds ? s : inputPollSeconds); }
 
     virtual void getWindowSize(int& w, int& h) const = 0;
     virtual void getDrawableSize(int& w, int& h) const = 0;

@@ -313,7 +313,7 @@ public:
         if (window && ms >= 1)
             SDL_WaitEventTimeout(nullptr, ms);
         else
-            sleepSeconds(s);
+            sleepSeconds(std::min(s, inputPollSeconds));
     }
 
     bool openAudio(int rate, int frames, AudioCallback callback) override
