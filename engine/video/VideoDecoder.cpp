@@ -228,7 +228,11 @@ bool VideoDecoder::open(const std::string& path, std::string& error)
         d.close();
         return false;
     };
-    if (avformat_open_input(&d.fmt, path.c_str(), nullptr, nullptr) < 0) return fail("cannot open video");
+    // Read as WebM whatever the bytes claim to be: its streams are all declared in its header, so
+    // the cap below reaches every decoder the probing opens (a container that adds streams while
+    // it is probed would get uncapped ones).
+    if (avformat_open_input(&d.fmt, path.c_str(), av_find_input_format("webm"), nullptr) < 0)
+        return fail("cannot open video");
     // Reading the stream information decodes a few frames with decoders of its own: the cap
     // holds for them too.
     std::vector<AVDictionary*> probeOptions(d.fmt->nb_streams, nullptr);

@@ -687,8 +687,10 @@ Dynamic tableFromLua(lua_State* l, int index, int depth)
     }
     index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(l) + index + 1 : index;
     bool isList = true;
+    long long entries = 0;
     lua_pushnil(l);
     while (lua_next(l, index) != 0) {
+        ++entries;
         if (lua_type(l, -2) != LUA_TNUMBER) {
             isList = false;
         } else {
@@ -697,6 +699,8 @@ Dynamic tableFromLua(lua_State* l, int index, int depth)
         }
         lua_pop(l, 1);
     }
+    // Paid for like the script's own work: a table that holds itself twice is 2^depth reads.
+    ScriptSandbox::charge(l, entries + 1);
     Dynamic out = isList ? Dynamic::array() : Dynamic::record();
     lua_pushnil(l);
     while (lua_next(l, index) != 0) {

@@ -201,13 +201,28 @@ int safeXpcall(lua_State* l)
     return 2;
 }
 
+// table.sort's comparator (or an __lt it reaches) calls back into the script from C, nesting as
+// deep as the script sorts inside its comparator: held to the same depth as load's reader.
+int safeSort(lua_State* l)
+{
+    const int n = lua_gettop(l);
+    Reentry reentry(l);
+    lua_pushvalue(l, lua_upvalueindex(1));
+    lua_insert(l, 1);
+    lua_call(l, n, 0);
+    return 0;
+}
+
 // A full collection costs in proportion to what the state holds.
 int safeCollectGarbage(lua_State* l)
 {
     static const char* const options[] = {"stop", "restart", "collect", "count", "step", "setpause", "setstepmul", nullptr};
     static const int codes[] = {LUA_GCSTOP, LUA_GCRESTART, LUA_GCCOLLECT, LUA_GCCOUNT, LUA_GCSTEP, LUA_GCSETPAUSE, LUA_GCSETSTEPMUL};
     const int o = codes[luaL_checkoption(l, 1, "collect", options)];
-    const int ex = luaL_optint(l, 2, 0);
+    int ex = luaL_optint(l, 2, 0);
+    // No tuning that turns every allocation into a full collection.
+    if (o == LUA_GCSETPAUSE) ex = std::max(ex, 100);
+    if (o == LUA_GCSETSTEPMUL) ex = std::min(ex, 1000);
     if (o == LUA_GCCOLLECT || o == LUA_GCSTEP) ScriptSandbox::charge(l, (long long)(ScriptSandbox::memoryUsed(l) / bytesPerUnit));
     const int result = lua_gc(l, o, ex);
     switch (o) {
@@ -267,8 +282,15 @@ local function length(t)
   if type(t) == 'table' then return #t end
   return 0
 end
-function table.insert(t, ...) charge(length(t)) return insert(t, ...) end
-function table.remove(t, ...) charge(length(t)) return remove(t, ...) end
+-- Only a position moves the entries after it: appending and popping cost nothing extra.
+function table.insert(t, ...)
+  if select('#', ...) > 1 then charge(length(t)) end
+  return insert(t, ...)
+end
+function table.remove(t, ...)
+  if select('#', ...) > 0 then charge(length(t)) end
+  return remove(t, ...)
+end
 function table.concat(t, ...) charge(length(t)) return concat(t, ...) end
 function table.sort(t, ...)
   local n = length(t)
@@ -386,6 +408,12 @@ int openLibraries(lua_State* l)
         lua_getfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
         lua_setfield(l, -2, LUA_OSLIBNAME);
     }
+    lua_pop(l, 1);
+
+    lua_getfield(l, LUA_GLOBALSINDEX, LUA_TABLIBNAME);
+    lua_getfield(l, -1, "sort");
+    lua_pushcclosure(l, safeSort, 1);
+    lua_setfield(l, -2, "sort");
     lua_pop(l, 1);
 
     lua_getfield(l, LUA_GLOBALSINDEX, LUA_STRLIBNAME);

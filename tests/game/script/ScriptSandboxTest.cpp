@@ -131,6 +131,15 @@ TEST_F(ScriptSandboxTest, BudgetsHoldPerCallAndPerUpdateStep)
     EXPECT_NE(run(l, "local s = string.rep('x', 2^20) for i = 1, 100 do local t = s .. i end"), "");
     EXPECT_EQ(ScriptSandbox::stopped(l), ScriptSandbox::Stop::Time);
     ScriptSandbox::close(l);
+
+    // Building a list by appending is ordinary work, not a list's length each time; inserting at
+    // the front is.
+    l = ScriptSandbox::open();
+    driver.step(1);
+    EXPECT_EQ(run(l, "local t = {} for i = 1, 2e4 do table.insert(t, i) end while #t > 0 do table.remove(t) end"), "");
+    driver.step(1);
+    EXPECT_NE(run(l, "local t = {} for i = 1, 2e4 do table.insert(t, 1, i) end"), "");
+    ScriptSandbox::close(l);
     EXPECT_EQ(ScriptSandbox::openStates(), 0);
 }
 
