@@ -53,8 +53,7 @@ std::vector<FlxWeak<FlxUIWidget>>& modals()
 FlxWeak<FlxUIDropDownMenu> openList;
 FlxWeak<FlxUIWidget> focused;
 FlxWeak<FlxUIWidget> routed;
-unsigned long long routedPress = 0;
-bool routedAny = false;
+unsigned long long routedPress = 0;  // presses count from 1
 
 bool shown(const FlxUIWidget* w) { return w && w->exists && w->visible; }
 
@@ -103,7 +102,7 @@ FlxUIWidget* route()
 
 // ---- FlxUIWidget
 
-FlxUIWidget::FlxUIWidget(double x, double y, bool modal) : x(x), y(y), modal(modal)
+FlxUIWidget::FlxUIWidget(double x, double y, bool modal) : x(x), y(y)
 {
     if (modal) modals().push_back(FlxWeak<FlxUIWidget>(this));
 }
@@ -117,8 +116,7 @@ FlxUIWidget* FlxUIWidget::pressTarget()
 {
     if (!FlxG::mouse.justPressed()) return nullptr;
     const unsigned long long press = FlxG::mouse.pressCount();
-    if (!routedAny || press != routedPress) {
-        routedAny = true;
+    if (press != routedPress) {
         routedPress = press;
         FlxUIWidget* target = route();
         routed = FlxWeak<FlxUIWidget>(target);
@@ -388,7 +386,7 @@ void FlxUIList::update(double elapsed)
         }
     }
     const int w = FlxG::mouse.wheel;
-    if (w != 0 && (wheel || hitTest(FlxG::mouse.gameX, FlxG::mouse.gameY))) setTop(first - w);
+    if (w != 0) setTop(first - w);
     if (keys) {
         if (FlxG::keys.justPressed(FlxKey::UP)) moveHighlight(-1);
         if (FlxG::keys.justPressed(FlxKey::DOWN)) moveHighlight(1);

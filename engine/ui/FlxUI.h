@@ -43,7 +43,6 @@ public:
     double screenY() const { return originY + y; }
     // Whether a press at these game pixels lands on the widget; its box by default.
     virtual bool hitTest(double gx, double gy) const;
-    bool isModal() const { return modal; }
     void update(double elapsed) override;
 
     // The widget that takes this update step's left press: an open drop-down list whenever
@@ -73,9 +72,6 @@ protected:
     virtual void clicked() {}
     // Whether a press on the widget moves the keyboard focus to it.
     virtual bool takesFocus() const { return false; }
-
-private:
-    bool modal = false;
 };
 
 class FlxButton : public FlxUIWidget
@@ -170,7 +166,6 @@ public:
     // Screen y of the row showing the entry (meaningful while it is in view).
     double entryY(int index) const;
     bool keys = true;
-    bool wheel = true;  // the wheel scrolls only while the pointer is over the list when false
     std::function<void(int index)> onPick;
     std::function<void(int index)> onHighlight;  // the keys moved the highlight there
     void update(double elapsed) override;

@@ -43,10 +43,14 @@ FlxText* caption(FlxGroup& g, const std::string& t, double fieldWidth, uint32_t 
     return l;
 }
 
-// The last characters of a path that fit, with "..." in front when cut.
+// The last characters of a path that fit, with "..." in front when cut (never inside a UTF-8
+// character).
 std::string tail(const std::string& path, size_t chars)
 {
-    return path.size() <= chars ? path : "..." + path.substr(path.size() - (chars - 3));
+    if (path.size() <= chars) return path;
+    size_t from = path.size() - (chars - 3);
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    return "..." + path.substr(from);
 }
 
 }  // namespace
@@ -116,6 +120,12 @@ FlxUISaveDialog::FlxUISaveDialog(const std::string& start, const std::string& pr
     question->x = (WIDTH - Question::W) / 2;
     question->y = (HEIGHT - Question::H) / 2;
     openFolder(start);
+    if (shownFolder.empty()) {
+        // Said, and the working folder shown instead: the person can still choose one.
+        const std::string why = status;
+        openFolder(FileSystem::cwd());
+        status = why;
+    }
     setFocus(field);
     layout();
 }
@@ -173,6 +183,7 @@ void FlxUISaveDialog::entryChosen(int index, bool open)
 void FlxUISaveDialog::save()
 {
     if (done || asking()) return;
+    if (shownFolder.empty()) return;  // no folder could be read: nowhere to save
     const std::string name = trimmed(field->text);
     if (name.empty()) {
         status = "Type a file name.";
@@ -196,6 +207,8 @@ void FlxUISaveDialog::save()
     }
     if (FileSystem::exists(path)) {
         pendingPath = path;
+        // The keys answer the question; none of them types into the name meanwhile.
+        setFocus(nullptr);
         question->ask(file);
         return;
     }
@@ -210,6 +223,7 @@ void FlxUISaveDialog::answer(bool replace)
     question->exists = question->visible = false;
     if (replace) write(pendingPath);
     pendingPath.clear();
+    if (!done) setFocus(field);
 }
 
 void FlxUISaveDialog::write(const std::string& path)

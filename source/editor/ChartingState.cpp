@@ -62,13 +62,15 @@ bool keyHit(int key) { return FlxG::keys.justPressed(key); }
 
 }  // namespace
 
-std::string ChartingState::chartFolder(const std::string& songName)
+std::string ChartingState::chartFile(const std::string& songName)
 {
-    // The same chart id "Reload JSON" resolves, so what is saved here is what it reads back.
+    // The same chart id "Reload JSON" resolves (a name's spaces become '-'), so what is saved
+    // under the proposed name is what it reads back.
     const std::string name = lowerCase(songName);
-    const std::string file = Assets::modFilePath(Song::chartPath(name, name));
-    if (file.empty()) return FileSystem::cwd();
-    return std::filesystem::path(file).parent_path().string();
+    const std::string path = Song::chartPath(name, name);
+    const std::string file = Assets::modFilePath(path);
+    if (file.empty()) return (std::filesystem::path(FileSystem::cwd()) / std::filesystem::path(path).filename()).string();
+    return file;
 }
 
 ChartingState::ChartingState() : MusicBeatState() {}
@@ -1279,15 +1281,15 @@ void ChartingState::saveLevel()
     if (_file) return;  // one dialog at a time
     const std::string text = chartFileText(_song);
     if (text.empty()) return;
-    const std::string song = _song.get("song").asString();
-    const std::string folder = chartFolder(song);
+    const std::filesystem::path file = chartFile(_song.get("song").asString());
+    const std::string folder = file.parent_path().string();
     try {
         FileSystem::createDirectory(folder);
     } catch (const std::exception& e) {
         // The dialog then says it cannot read the folder; other folders can still be chosen.
         trace(std::string("Could not make the chart folder: ") + e.what());
     }
-    _file = add(new FlxUISaveDialog(folder, lowerCase(song) + ".json", text));
+    _file = add(new FlxUISaveDialog(folder, file.filename().string(), text));
     _file->onComplete = [this](const std::string& path) { onSaveComplete(path); };
     _file->onCancel = [this] { onSaveCancel(); };
     _file->onError = [this](const std::string& message) { onSaveError(message); };

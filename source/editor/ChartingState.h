@@ -38,9 +38,10 @@ public:
     static inline Dynamic _song;
     static inline int lastSection = 0;
 
-    // The folder the save dialog opens on: the mod overlay's folder for the song's chart (the
-    // file there wins over the shipped one), or the working folder when no overlay is set.
-    static std::string chartFolder(const std::string& songName);
+    // Where the save dialog proposes to write the song's chart: the mod overlay's file for it
+    // (it wins over the shipped one), the very file "Reload JSON" reads back; in the working
+    // folder when no overlay is set.
+    static std::string chartFile(const std::string& songName);
 
     static constexpr int GRID_SIZE = 40;
     static constexpr uint32_t strumColors[4] = {0xFFC24B99, 0xFF00FFFF, 0xFF12FA05, 0xFFF9393F};
@@ -163,8 +164,7 @@ public:
 
     // Audio and files.
     void loadSong(const std::string& daSong);
-    // Opens the save dialog on chartFolder (made when missing) with the song in lower case +
-    // ".json" proposed; it writes the chart file (one blank per indent level) atomically where
+    // Opens the save dialog on chartFile's folder (made when missing) with its name proposed; it writes the chart file (one blank per indent level) atomically where
     // the person says. The editor's keys and clicks are off while it is shown. A cancel writes
     // nothing and says nothing; a failed write is shown in the dialog, which stays open.
     void saveLevel();

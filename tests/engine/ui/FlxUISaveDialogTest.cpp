@@ -125,8 +125,13 @@ TEST_F(SaveDialogTest, SavesWithTheExtensionAndAsksBeforeReplacing)
     open("a.json");
     clickSave();
     ASSERT_TRUE(dialog->asking());
-    driver.pressKey(FlxKey::N);  // no: back to the dialog, the file untouched
+    // No: back to the dialog, the file untouched. A window sends the letter as text too; it
+    // answers the question and is not typed into the name.
+    driver.textInput("n");
+    driver.pressKey(FlxKey::N);
     EXPECT_FALSE(dialog->asking());
+    EXPECT_EQ(dialog->nameField()->text, "a.json");
+    EXPECT_TRUE(dialog->nameField()->hasFocus());
     EXPECT_FALSE(dialog->ended());
     EXPECT_EQ(FileSystem::readText((folder / "a.json").string()), "old a");
     driver.pressKey(FlxKey::ENTER);

@@ -403,7 +403,8 @@ TEST_F(ChartingStateTest, SaveOpensTheDialogOnTheOverlayAndWritesTheIndentedChar
     const fs::path folder = env.cwd.path() / "mods/introMod/data/editor-test";
     EXPECT_TRUE(fs::is_directory(folder));  // made when missing
     EXPECT_EQ(e->_file->folder(), folder.string());
-    EXPECT_EQ(e->_file->nameField()->text, "editor test.json");
+    // The very file "Reload JSON" reads: the name's space is a '-' there too.
+    EXPECT_EQ(e->_file->nameField()->text, "editor-test.json");
     EXPECT_TRUE(e->_file->nameField()->hasFocus());
 
     // Typing a name with lane and section keys in it places nothing: the dialog has the keys.
@@ -433,7 +434,7 @@ TEST_F(ChartingStateTest, SaveOpensTheDialogOnTheOverlayAndWritesTheIndentedChar
     ASSERT_TRUE(e->_file);
     driver->pressKey(FlxKey::ESCAPE);
     EXPECT_FALSE(e->_file);
-    EXPECT_FALSE(fs::exists(folder / "editor test.json"));
+    EXPECT_FALSE(fs::exists(folder / "editor-test.json"));
     for (const std::string& l : log.lines) EXPECT_EQ(l.find("save"), std::string::npos) << l;
     e->saveLevel();
     ASSERT_TRUE(e->_file);
