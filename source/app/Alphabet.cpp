@@ -156,6 +156,13 @@ void Alphabet::wrapLines(const std::vector<size_t>& wordStarts)
         size_t cut = 0;
         for (size_t w : wordStarts)
             if (w > lineStart && rightOf(w - 1) <= room) cut = w;
+        // A word wider than the room stands alone on its line; the words after it go on below.
+        if (cut == 0)
+            for (size_t w : wordStarts)
+                if (w > lineStart) {
+                    cut = w;
+                    break;
+                }
         if (cut == 0) break;
         const double back = listOAlphabets[cut]->x - left;
         for (size_t i = cut; i < count; ++i) {

@@ -374,6 +374,8 @@ private:
     // The images the set-up and the song show (stage, characters, HUD, countdown, judgements),
     // so that they are decoded ahead, all at once, and none on the frame loop.
     std::vector<std::string> songImages(const std::string& stage, bool optimize) const;
+    // The song's modchart file, there or not.
+    static std::string modchartPath(const std::string& id);
     // The dialogue boxes' portraits and speech bubble.
     std::vector<std::string> dialogueImages() const;
     // The character whose face the opponent's health icon shows in `song`.

@@ -73,7 +73,7 @@ void PlayState::create()
     const std::string id = songId(title);
 
     removedVideo = false;
-    const std::string scriptPath = Paths::getPath("data/" + id + "/modchart.lua", AssetType::Text);
+    const std::string scriptPath = modchartPath(id);
     executeModchart = FileSystem::exists(scriptPath);
     if (executeModchart) PlayStateChangeables::Optimize = false;
     trace("Mod chart: " + std::string(executeModchart ? "true" : "false") + " - " + scriptPath);
@@ -377,6 +377,11 @@ std::string PlayState::dancerId(const std::string& stage, bool optimize) const
     return gfId;
 }
 
+std::string PlayState::modchartPath(const std::string& id)
+{
+    return Paths::getPath("data/" + id + "/modchart.lua", AssetType::Text);
+}
+
 void PlayState::switchRequested()
 {
     preloadSongImages();
@@ -387,10 +392,12 @@ void PlayState::preloadSongImages()
     // Everything the set-up loads starts decoding at once on worker threads, held until this state
     // goes; the set-up then takes each image as it is done, uploading the others meanwhile.
     if (!SONG.isRecord()) return;
-    preloadedImages.load(songImages(stageKey(), saved("optimize").asBool()));
+    // A song with a modchart is never played optimized (the set-up turns it off for it).
+    const std::string id = songId(SONG.get("song").asString());
+    const bool optimize = saved("optimize").asBool() && !FileSystem::exists(modchartPath(id));
+    preloadedImages.load(songImages(stageKey(), optimize));
     // The dialogue boxes are made for every song but shown only in story mode: their textures
     // are made as the set-up waits only when the opening dialogue will show at once.
-    const std::string id = songId(SONG.get("song").asString());
     const bool dialogueAtStart =
         isStoryMode && std::find(dialogueList.begin(), dialogueList.end(), id) != dialogueList.end();
     preloadedImages.load(dialogueImages(), dialogueAtStart);

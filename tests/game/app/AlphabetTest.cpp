@@ -78,6 +78,11 @@ TEST_F(AlphabetTest, LineWiderThanTheScreenBreaksBeforeAWord)
     std::string oneWord(30, 'A');  // a single word wider than the room stays whole
     Alphabet whole(0, 0, oneWord, true);
     EXPECT_EQ(whole.listOAlphabets.back()->y, whole.listOAlphabets.front()->y);
+    Alphabet longFirst(0, 0, oneWord + " BB CC", true);  // the words after it go on below
+    ASSERT_EQ(longFirst.listOAlphabets.size(), 34u);
+    EXPECT_EQ(longFirst.listOAlphabets[29]->y, longFirst.listOAlphabets[0]->y);
+    EXPECT_EQ(longFirst.listOAlphabets[30]->x, 0);
+    EXPECT_EQ(longFirst.listOAlphabets[33]->y, longFirst.listOAlphabets[0]->y + Alphabet::lineStep);
 }
 
 TEST_F(AlphabetTest, TypedOneGlyphPerTick)

@@ -2,6 +2,8 @@
 
 #include "support/GeneratedContent.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,25 @@ TEST_F(SongImagesTest, EveryStageAndCharacterIsDecodedAheadOfItsSetUp)
         EXPECT_EQ(entered.decodedHere, 0u);
         FlxG::bitmap.waitForPreloads();
     }
+}
+
+// A song with a modchart plays with its stage even when the setting says to leave stages out:
+// that stage is decoded ahead too.
+TEST_F(SongImagesTest, AModchartSongDecodesItsStageAheadWhateverTheSetting)
+{
+    TraceCapture quiet;
+    FlxG::save.data.set("optimize", true);
+    // The set-up looks for the song's script from the working folder, as the game runs.
+    std::filesystem::create_directories(cwd.path() / "assets/data/skyreach");
+    std::ofstream(cwd.path() / "assets/data/skyreach/modchart.lua") << "function start(song) end\n";
+    PlayState::SONG = Song::loadFromJson("skyreach", "skyreach");
+    FlxG::bitmap.clearCache();
+    FlxG::bitmap.resetStats();
+    HeadlessDriver driver(new PlayState());
+    driver.step(1);
+    ASSERT_TRUE(dynamic_cast<PlayState*>(driver.state()));
+    ASSERT_FALSE(PlayStateChangeables::Optimize);
+    EXPECT_EQ(FlxG::bitmap.stats().decodedHere, 0u);
 }
 
 // A restart or retry asks for the play state anew while the old one stands: the new one holds
