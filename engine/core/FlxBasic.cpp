@@ -1,5 +1,43 @@
 #include "core/FlxBasic.h"
 
+#include "graphics/FlxCamera.h"
+
+FlxCameraList::FlxCameraList(std::initializer_list<FlxCamera*> cams)
+{
+    for (FlxCamera* c : cams)
+        if (c) refs.push_back({c, c->lifeToken()});
+}
+
+FlxCameraList::FlxCameraList(const std::vector<FlxCamera*>& cams)
+{
+    for (FlxCamera* c : cams)
+        if (c) refs.push_back({c, c->lifeToken()});
+}
+
+std::vector<FlxCamera*> FlxCameraList::live() const
+{
+    std::vector<FlxCamera*> out;
+    out.reserve(refs.size());
+    forEachLive([&](FlxCamera* c) { out.push_back(c); });
+    return out;
+}
+
+FlxCamera* FlxCameraList::front() const
+{
+    for (const Ref& r : refs)
+        if (!r.token.expired()) return r.camera;
+    return nullptr;
+}
+
+bool FlxCameraList::operator==(const FlxCameraList& other) const
+{
+    if (refs.size() != other.refs.size()) return false;
+    for (size_t i = 0; i < refs.size(); ++i)
+        if (refs[i].camera != other.refs[i].camera || refs[i].token.expired() != other.refs[i].token.expired())
+            return false;
+    return true;
+}
+
 FlxBasic::FlxBasic() : life(std::make_shared<int>(0)) {}
 
 FlxBasic::~FlxBasic()

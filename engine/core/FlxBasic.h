@@ -1,12 +1,50 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "util/Reflect.h"
 
 class FlxCamera;
+
+// The cameras an object draws on. It holds them weakly: a camera deleted while objects still
+// name it (an overlay's camera, gone with its overlay) is skipped by every reader, never drawn
+// on or read.
+class FlxCameraList
+{
+public:
+    FlxCameraList() = default;
+    FlxCameraList(std::initializer_list<FlxCamera*> cams);
+    FlxCameraList(const std::vector<FlxCamera*>& cams);
+
+    // Names no camera at all (an object that names only deleted ones is not empty: it draws
+    // nowhere rather than on its parent's cameras).
+    bool empty() const { return refs.empty(); }
+    void clear() { refs.clear(); }
+    // The named cameras still alive, in order.
+    std::vector<FlxCamera*> live() const;
+    // The first named camera still alive, or null.
+    FlxCamera* front() const;
+    template <class F>
+    void forEachLive(F&& fn) const
+    {
+        for (const Ref& r : refs)
+            if (!r.token.expired()) fn(r.camera);
+    }
+
+    bool operator==(const FlxCameraList& other) const;
+    bool operator==(const std::vector<FlxCamera*>& other) const { return live() == other; }
+
+private:
+    struct Ref
+    {
+        FlxCamera* camera;
+        std::weak_ptr<void> token;
+    };
+    std::vector<Ref> refs;
+};
 
 // Base of everything a state can hold.
 //
@@ -29,7 +67,7 @@ public:
     bool exists = true;   // false: neither updated nor drawn
 
     // Cameras this object draws on; empty means its parent's list, else FlxCamera::defaultCameras.
-    std::vector<FlxCamera*> cameras;
+    FlxCameraList cameras;
 
     virtual void update(double elapsed);
     virtual void draw();

@@ -179,7 +179,8 @@ public:
         bool own = !cameras.empty();
         if (own) {
             saved = FlxCamera::defaultCameras;
-            FlxCamera::defaultCameras = cameras;
+            // Only the cameras still alive: members never draw on one that is gone.
+            FlxCamera::defaultCameras = cameras.live();
         }
         for (size_t i = 0; i < members.size(); ++i) {
             T* m = members[i];

@@ -55,7 +55,7 @@ namespace
 const FlxCamera* cameraFor(const FlxObject& o, const FlxCamera* camera)
 {
     if (camera) return camera;
-    if (!o.cameras.empty()) return o.cameras.front();
+    if (FlxCamera* own = o.cameras.front()) return own;
     if (!FlxCamera::defaultCameras.empty()) return FlxCamera::defaultCameras.front();
     return FlxG::camera;
 }

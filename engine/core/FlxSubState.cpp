@@ -14,7 +14,7 @@ void FlxSubState::close()
 void FlxSubState::draw()
 {
     if ((bgColor >> 24) != 0) {
-        const std::vector<FlxCamera*>& cams = cameras.empty() ? FlxCamera::defaultCameras : cameras;
+        const std::vector<FlxCamera*> cams = cameras.empty() ? FlxCamera::defaultCameras : cameras.live();
         for (FlxCamera* cam : cams) {
             if (!cam) continue;
             DrawQuad q;

@@ -48,6 +48,13 @@ std::vector<FlxCamera*> FlxCameraFrontEnd::defaultTargets() const
     return out;
 }
 
+FlxCamera* FlxCameraFrontEnd::topmost() const
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (std::find(notDefault.begin(), notDefault.end(), *it) == notDefault.end()) return *it;
+    return nullptr;
+}
+
 bool FlxCameraFrontEnd::isDefaultDrawTarget(const FlxCamera* camera) const
 {
     return std::find(list.begin(), list.end(), camera) != list.end() &&

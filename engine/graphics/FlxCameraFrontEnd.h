@@ -27,6 +27,9 @@ public:
     void remove(FlxCamera* camera, bool destroy = true);
 
     void update(double elapsed);
+    // The last camera added as a default draw target: the topmost of the state's own cameras,
+    // never an overlay's own camera (a transition's goes with its overlay). Null when none.
+    FlxCamera* topmost() const;
     // Whether the camera was added as a default draw target (false for one not in the list).
     bool isDefaultDrawTarget(const FlxCamera* camera) const;
     void beginDraw();

@@ -183,9 +183,9 @@ void FlxSprite::update(double elapsed)
     animation.update(elapsed);
 }
 
-const std::vector<FlxCamera*>& FlxSprite::drawCameras() const
+std::vector<FlxCamera*> FlxSprite::drawCameras() const
 {
-    return cameras.empty() ? FlxCamera::defaultCameras : cameras;
+    return cameras.empty() ? FlxCamera::defaultCameras : cameras.live();
 }
 
 bool FlxSprite::buildDrawQuad(FlxCamera* camera, DrawQuad& q) const
@@ -228,12 +228,16 @@ void FlxSprite::draw()
     animation.sync();
     if (!current) return;
     DrawQuad q;
-    for (FlxCamera* cam : drawCameras()) {
-        if (!cam || !cam->visible || !cam->exists) continue;
-        if (!buildDrawQuad(cam, q)) continue;
+    auto drawOn = [&](FlxCamera* cam) {
+        if (!cam || !cam->visible || !cam->exists) return;
+        if (!buildDrawQuad(cam, q)) return;
         FlxRenderer::drawQuad(q);
         if (quadDrawn) quadDrawn(*this, q);
-    }
+    };
+    if (cameras.empty())
+        for (FlxCamera* cam : FlxCamera::defaultCameras) drawOn(cam);
+    else
+        cameras.forEachLive(drawOn);
 }
 
 void FlxSprite::destroy()

@@ -52,7 +52,7 @@ private:
     double lastX, lastY, lastAlpha = 1, lastAngle = 0;
     bool lastVisible = true;
     FlxPoint lastScroll{1, 1};
-    std::vector<FlxCamera*> lastCameras;
+    FlxCameraList lastCameras;
 
     void preAdd(FlxSprite* sprite);
     void refreshSize();

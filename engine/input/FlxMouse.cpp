@@ -88,7 +88,7 @@ bool FlxMouse::overlaps(const FlxObject& object, const FlxCamera* camera) const
     if (!camera) {
         if (!object.cameras.empty())
             camera = object.cameras.front();
-        else if (!FlxCamera::defaultCameras.empty())
+        if (!camera && !FlxCamera::defaultCameras.empty())
             camera = FlxCamera::defaultCameras.front();
     }
     FlxMouseCameraView v = viewOrDefault(camera);

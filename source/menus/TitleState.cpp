@@ -54,6 +54,21 @@ TitleState::TitleState(std::shared_ptr<TransitionData> transIn, std::shared_ptr<
 {
 }
 
+void TitleState::setDefaultTransitions()
+{
+    FlxGraphic* diamond = GraphicTransTileDiamond::graphic();
+    if (diamond) {
+        diamond->persist = true;
+        diamond->destroyOnNoUse = false;
+    }
+    FlxTransitionTileData tile{diamond, 32, 32};
+    TransitionRegion region{-200, -200, FlxG::width * 1.4, FlxG::height * 1.4};
+    FlxTransitionableState::defaultTransIn =
+        std::make_shared<TransitionData>("fade", 0xFF000000, 1.0, FlxPoint(0, -1), tile, region);
+    FlxTransitionableState::defaultTransOut =
+        std::make_shared<TransitionData>("fade", 0xFF000000, 0.7, FlxPoint(0, 1), tile, region);
+}
+
 void TitleState::create()
 {
     ManifestResources::initMods();
@@ -143,17 +158,7 @@ void TitleState::startIntro()
         return;
     }
 
-    FlxGraphic* diamond = GraphicTransTileDiamond::graphic();
-    if (diamond) {
-        diamond->persist = true;
-        diamond->destroyOnNoUse = false;
-    }
-    FlxTransitionTileData tile{diamond, 32, 32};
-    TransitionRegion region{-200, -200, FlxG::width * 1.4, FlxG::height * 1.4};
-    FlxTransitionableState::defaultTransIn =
-        std::make_shared<TransitionData>("fade", 0xFF000000, 1.0, FlxPoint(0, -1), tile, region);
-    FlxTransitionableState::defaultTransOut =
-        std::make_shared<TransitionData>("fade", 0xFF000000, 0.7, FlxPoint(0, 1), tile, region);
+    setDefaultTransitions();
     transIn = FlxTransitionableState::defaultTransIn;
     transOut = FlxTransitionableState::defaultTransOut;
 

@@ -18,6 +18,8 @@ class TitleState : public MusicBeatState
 public:
     // Set by the first visit's intro set-up (music, tempo, default transitions); never cleared.
     static inline bool initialized = false;
+    // The wipes every later screen change plays (set once, by the first title).
+    static void setDefaultTransitions();
 
     explicit TitleState(std::shared_ptr<TransitionData> transIn = nullptr,
                         std::shared_ptr<TransitionData> transOut = nullptr);

@@ -141,6 +141,10 @@ void PlayState::destroy()
     if (strumLineNotes == myStrums && myStrums) strumLineNotes = nullptr;
     if (playerStrums == playerStrumsHolder.get() && playerStrums) playerStrums = nullptr;
     if (cpuStrums == cpuStrumsHolder.get() && cpuStrums) cpuStrums = nullptr;
+    // The position bar went with the state's members; a later song (or a script naming it)
+    // must not find it.
+    songPosBG = nullptr;
+    songPosBar = nullptr;
     playerStrumsHolder.reset();
     cpuStrumsHolder.reset();
 }

@@ -28,6 +28,10 @@ using namespace playstate;
 
 void PlayState::endSong()
 {
+    // A song ends once: a music that completes again (restarted by anything after the end)
+    // saves no second replay or score and opens no second screen.
+    if (endingSong) return;
+    endingSong = true;
     removeKeyListeners();
     if (useVideo) {
         if (GlobalVideo::get()) GlobalVideo::get()->stop();

@@ -159,7 +159,8 @@ void PlayState::update(double elapsed)
         } else {
             songClockAnchor = -1;
         }
-    } else {
+    } else if (!endingSong) {
+        // The clock stops with the song's end: the screens after it see the song's last moment.
         advanceSongClock(FlxG::elapsed);
         anchorSongClock();
         songPositionBar = Conductor::songPosition;

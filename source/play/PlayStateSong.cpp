@@ -376,6 +376,8 @@ void PlayState::startSong()
 
 void PlayState::resyncVocals()
 {
+    // After the end the music stays where it finished: playing it again would start it over.
+    if (endingSong) return;
     vocals->pause();
     if (FlxSound* music = FlxG::sound.music) {
         const bool wasPlaying = music->playing();
@@ -488,7 +490,8 @@ void PlayState::closeSubState()
 void PlayState::stepHit()
 {
     MusicBeatState::stepHit();
-    if (FlxG::sound.music && songStarted && std::abs(musicTime() - Conductor::songPosition) > kResyncMs) {
+    if (FlxG::sound.music && songStarted && !endingSong &&
+        std::abs(musicTime() - Conductor::songPosition) > kResyncMs) {
         ++netResyncs;
         resyncVocals();
     }

@@ -120,7 +120,9 @@ void PauseSubState::buildMenu()
         grpMenuShit->add(item);
     }
     changeSelection();
-    if (!FlxG::cameras.list.empty()) cameras = {FlxG::cameras.list.back()};
+    // The topmost camera of the play state's own: a transition's camera above them goes away
+    // with the transition, which this screen replaces.
+    if (FlxCamera* top = FlxG::cameras.topmost()) cameras = {top};
 }
 
 std::string PauseSubState::songDataFolder()

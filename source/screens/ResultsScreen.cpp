@@ -179,7 +179,8 @@ void ResultsScreen::create()
                          if (auto* s = weakSprite.get()) s->alpha = t.percent();
                      }});
 
-    if (!FlxG::cameras.list.empty()) cameras = {FlxG::cameras.list.back()};
+    // The topmost camera of the play state's own, never a transition's (gone with it).
+    if (FlxCamera* top = FlxG::cameras.topmost()) cameras = {top};
 }
 
 void ResultsScreen::fadeOutMusic()

@@ -20,6 +20,8 @@
 #include "charts/Highscore.h"
 #include "menus/FreeplayState.h"
 #include "menus/MainMenuState.h"
+#include "menus/StoryMenuState.h"
+#include "menus/TitleState.h"
 #include "play/PlayState.h"
 #include "screens/GameOverSubstate.h"
 #include "screens/ResultsScreen.h"
@@ -100,7 +102,7 @@ std::string SoakRun::Figures::describe() const
     return line;
 }
 
-SoakRun::SoakRun(const std::string& contentRoot, int updateRate) : rate(updateRate)
+SoakRun::SoakRun(const std::string& contentRoot, int updateRate, bool transitions) : rate(updateRate)
 {
     if (!fs::exists(fs::path(contentRoot) / "manifest/songs.json"))
         throw std::runtime_error("no generated content at " + contentRoot);
@@ -137,6 +139,8 @@ SoakRun::SoakRun(const std::string& contentRoot, int updateRate) : rate(updateRa
 
     HeadlessDriver::Options options;
     options.updateFramerate = rate;
+    options.transitions = transitions;
+    if (transitions) TitleState::setDefaultTransitions();
     driver = std::make_unique<HeadlessDriver>(new MainMenuState, options);
     wait(2.5);
 }
@@ -179,7 +183,7 @@ void SoakRun::press(int key)
     stepsRun += 2;
 }
 
-bool SoakRun::stepUntil(bool (*done)(), double seconds)
+bool SoakRun::stepUntil(const std::function<bool()>& done, double seconds)
 {
     for (long i = 0; i < long(seconds * rate) && !done(); ++i) {
         driver->step(1, 1.0 / rate);
@@ -188,13 +192,18 @@ bool SoakRun::stepUntil(bool (*done)(), double seconds)
     return done();
 }
 
-bool SoakRun::playFromMainMenu(size_t row, std::string& failure)
+std::string SoakRun::where()
 {
-    auto fail = [&](const std::string& where) {
-        failure = where + " (" + (row < titles.size() ? titles[row] : "row " + std::to_string(row)) + "; now in " +
-                  (FlxG::state ? typeid(*FlxG::state).name() : "no state") +
-                  (FlxG::state && FlxG::state->subState ? std::string(" under ") + typeid(*FlxG::state->subState).name() : "") +
-                  ")";
+    return std::string(FlxG::state ? typeid(*FlxG::state).name() : "no state") +
+           (FlxG::state && FlxG::state->subState ? std::string(" under ") + typeid(*FlxG::state->subState).name()
+                                                 : "");
+}
+
+bool SoakRun::enterFreeplaySong(size_t row, std::string& failure)
+{
+    auto fail = [&](const std::string& what) {
+        failure = what + " (" + (row < titles.size() ? titles[row] : "row " + std::to_string(row)) + "; now in " +
+                  where() + ")";
         return false;
     };
     if (!atMainMenu() || row >= titles.size()) return fail("not at the main menu");
@@ -213,6 +222,40 @@ bool SoakRun::playFromMainMenu(size_t row, std::string& failure)
     }
     press(FlxKey::ENTER);
     if (!stepUntil(playing, 10)) return fail("the song did not start");
+    return true;
+}
+
+bool SoakRun::enterStoryWeek(int week, std::string& failure)
+{
+    auto fail = [&](const std::string& what) {
+        failure = what + " (week " + std::to_string(week) + "; now in " + where() + ")";
+        return false;
+    };
+    if (!atMainMenu()) return fail("not at the main menu");
+    press(FlxKey::ENTER);  // story mode is the first item
+    if (!stepUntil(is<StoryMenuState>, 5)) return fail("the story menu did not open");
+    wait(0.5);
+    auto chosen = [] {
+        auto* menu = dynamic_cast<StoryMenuState*>(FlxG::state);
+        return menu ? menu->curWeek : -1;
+    };
+    for (int guard = 0; guard < 8 && chosen() != week; ++guard) {
+        press(FlxKey::DOWN);
+        wait(0.1);
+    }
+    if (chosen() != week) return fail("the week could not be chosen");
+    press(FlxKey::ENTER);
+    if (!stepUntil(playing, 10)) return fail("the week did not start");
+    return true;
+}
+
+bool SoakRun::playFromMainMenu(size_t row, std::string& failure)
+{
+    if (!enterFreeplaySong(row, failure)) return false;
+    auto fail = [&](const std::string& what) {
+        failure = what + " (" + titles[row] + "; now in " + where() + ")";
+        return false;
+    };
     // Bot play to the end: the results screen opens over the play state (or the game-over screen,
     // for the songs whose hazards beat the bot; it leaves with BACK).
     if (!stepUntil(songOver, 15 * 60)) return fail("the song did not reach its results");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ public:
     };
 
     // `updateRate`: update steps a second (the game's is 120; fewer make a long run shorter).
-    SoakRun(const std::string& contentRoot, int updateRate);
+    // `transitions`: screen changes play the wipes the title sets up, as in the game (without,
+    // they are immediate).
+    SoakRun(const std::string& contentRoot, int updateRate, bool transitions = false);
     ~SoakRun();
     SoakRun(const SoakRun&) = delete;
     SoakRun& operator=(const SoakRun&) = delete;
@@ -51,11 +54,20 @@ public:
     // Update steps run so far.
     long steps() const { return stepsRun; }
 
-private:
-    bool stepUntil(bool (*done)(), double seconds);
+    // The player's moves, for tests of the roads between screens. From the main menu into the
+    // song of that free-play row, or into story week `week`'s first song: true once the play
+    // state runs (`failure` says where it stopped otherwise).
+    bool enterFreeplaySong(size_t row, std::string& failure);
+    bool enterStoryWeek(int week, std::string& failure);
+    // One key pressed and let go (two frames); frames for `seconds`; frames until `done`.
     void press(int key);
     void wait(double seconds);
+    bool stepUntil(const std::function<bool()>& done, double seconds);
+    int updateRate() const { return rate; }
+    // Where the run stands, for failure messages.
+    static std::string where();
 
+private:
     std::string previousCwd;
     std::string runDir;
     int rate;

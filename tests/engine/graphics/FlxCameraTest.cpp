@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/FlxG.h"
+#include "core/FlxGroup.h"
 #include "core/FlxObject.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxCameraFrontEnd.h"
@@ -189,4 +190,43 @@ TEST(FlxCameraFrontEnd, AddWithoutDefaultDrawTarget)
     EXPECT_EQ(FlxCamera::defaultCameras, (std::vector<FlxCamera*>{fresh, again}));
     cams.remove(again);
     cams.remove(fresh);
+}
+
+// The topmost camera of a state's own skips an overlay's camera above it; objects name cameras
+// weakly, so one that names a deleted camera draws nowhere and never reads it.
+TEST(FlxCameraFrontEnd, TopmostOwnCameraAndCamerasGoneUnderTheirObjects)
+{
+    FlxCameraFrontEnd cams;
+    FlxCamera* game = cams.reset(new FlxCamera());
+    FlxCamera* hud = cams.add(new FlxCamera());
+    FlxCamera* wipe = cams.add(new FlxCamera(), false);
+    EXPECT_EQ(cams.list.back(), wipe);
+    EXPECT_EQ(cams.topmost(), hud);
+
+    struct Probe : FlxBasic
+    {
+        std::vector<FlxCamera*> seen;
+        void draw() override { seen = FlxCamera::defaultCameras; }
+    };
+    FlxTypedGroup<Probe> overlay;
+    auto* probe = overlay.add(new Probe());
+    overlay.cameras = {wipe, hud};
+    overlay.draw();
+    EXPECT_EQ(probe->seen, (std::vector<FlxCamera*>{wipe, hud}));
+
+    cams.remove(wipe);  // deleted while the overlay still names it
+    EXPECT_EQ(overlay.cameras.live(), std::vector<FlxCamera*>{hud});
+    EXPECT_EQ(overlay.cameras.front(), hud);
+    overlay.draw();
+    EXPECT_EQ(probe->seen, std::vector<FlxCamera*>{hud});
+
+    overlay.cameras = {hud};
+    cams.remove(hud);
+    EXPECT_FALSE(overlay.cameras.empty());
+    EXPECT_EQ(overlay.cameras.front(), nullptr);
+    overlay.draw();
+    EXPECT_TRUE(probe->seen.empty()) << "members of an object whose cameras are gone draw nowhere";
+    EXPECT_EQ(cams.topmost(), game);
+    cams.remove(game);
+    EXPECT_EQ(cams.topmost(), nullptr);
 }

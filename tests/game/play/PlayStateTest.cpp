@@ -793,3 +793,50 @@ TEST_F(StoryTest, NextSongOfTheWeekCarriesTheScoreAndTheCameraTarget)
 }
 
 }  // namespace
+
+// A song ends once: under a results screen left open the music is not started again, the clock
+// stands, and no second end saves a second replay or opens a second screen.
+TEST_F(PlayStateTest, ASongEndsOnceWhateverLongItsResultsScreenStays)
+{
+    TraceCapture trace;
+    int screens = 0;
+    PlayState::newResultsScreen = [&screens] {
+        ++screens;
+        return new FlxSubState();
+    };
+    FlxG::save.data.set("scoreScreen", true);
+    start();
+    tap(A, 1000);
+    for (int i = 0; i < int(songSeconds * 120) + 240 && screens == 0; ++i) driver->step(1);
+    ASSERT_EQ(screens, 1);
+    PlayState* p = play();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->endingSong);
+    const double clock = Conductor::songPosition;
+
+    driver->step(60 * 120);  // a minute on the results screen
+    PlayState::newResultsScreen = nullptr;
+    EXPECT_EQ(play(), p);
+    EXPECT_EQ(screens, 1);
+    EXPECT_EQ(Conductor::songPosition, clock);
+    ASSERT_NE(FlxG::sound.music, nullptr);
+    EXPECT_FALSE(FlxG::sound.music->playing());
+    EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "WENT BACK TO FREEPLAY??"), 1);
+    int replays = 0;
+    for (const std::string& f : FileSystem::readDirectory("assets/replays")) replays += f.ends_with(".vellocReplay");
+    EXPECT_EQ(replays, 1);
+    EXPECT_EQ(Highscore::getScore("Play-Fixture", 1), PlayState::instance->songScore);
+}
+
+// The song position bar's pieces are the play state's: once it is gone nothing names them.
+TEST_F(PlayStateTest, ThePositionBarGoesWithItsState)
+{
+    FlxG::save.data.set("songPosition", true);
+    start();
+    runTo(100);
+    ASSERT_NE(PlayState::songPosBG, nullptr);
+    ASSERT_NE(PlayState::songPosBar, nullptr);
+    driver.reset();
+    EXPECT_EQ(PlayState::songPosBG, nullptr);
+    EXPECT_EQ(PlayState::songPosBar, nullptr);
+}
