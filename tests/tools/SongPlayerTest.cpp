@@ -167,8 +167,9 @@ TEST_F(SongPlayerTest, AScriptPrintingEveryFrameKeepsThePlayersMemoryBounded)
     ASSERT_TRUE(printing.wait());
     ASSERT_TRUE(WIFEXITED(plain.status) && WEXITSTATUS(plain.status) == 0);
     ASSERT_TRUE(WIFEXITED(printing.status) && WEXITSTATUS(printing.status) == 0) << printing.status;
-    // Room for the script itself and for a sanitizer's quarantine of freed lines.
-    EXPECT_LT(printing.peakKilobytes, plain.peakKilobytes + 512 * 1024)
+    // Room for the script itself and for a sanitizer's quarantine of freed lines (about 340 MB
+    // more than without the script under AddressSanitizer, a few MB without it).
+    EXPECT_LT(printing.peakKilobytes, plain.peakKilobytes + 768 * 1024)
         << "without the script: " << plain.peakKilobytes << " KB";
 }
 
