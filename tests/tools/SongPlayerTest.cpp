@@ -79,6 +79,7 @@ struct Spawned
     // Waits for the end; false when it has not ended yet and `block` is false.
     bool wait(bool block = true)
     {
+        if (pid <= 0) return false;
         rusage usage{};
         const pid_t done = wait4(pid, &status, block ? 0 : WNOHANG, &usage);
         if (done != pid) return false;
