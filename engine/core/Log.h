@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -15,7 +17,18 @@ void trace(std::string_view text, std::source_location where = std::source_locat
 class TraceCapture
 {
 public:
-    TraceCapture();
+    // How much a capture that lasts a whole run keeps: the first `head` lines and at least the
+    // last `tail` ones (up to twice as many, so that dropping costs no more per line than keeping),
+    // each cut to `lineBytes`. One line between the two says how many were left out.
+    struct Limit
+    {
+        size_t head = 0;
+        size_t tail = 0;
+        size_t lineBytes = 0;
+    };
+
+    TraceCapture();  // keeps every line
+    explicit TraceCapture(Limit limit);
     ~TraceCapture();
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
@@ -25,6 +38,15 @@ public:
     // Set false to keep captured lines off standard error.
     bool echo = false;
 
+    // Lines left out by the limit.
+    size_t dropped() const { return droppedLines; }
+
 private:
+    friend void trace(std::string_view, std::source_location);
+    explicit TraceCapture(std::optional<Limit> bound);
+    void add(std::string_view text);
+
     TraceCapture* previous;
+    std::optional<Limit> limit;
+    size_t droppedLines = 0;
 };

@@ -12,10 +12,13 @@
 // game root's folders (its files linked, not copied) unless --in-root is given, so the player's
 // replay list and song folders are not filled by tool runs.
 // A chart whose song has no audio, or a run that neither ends nor dies, is reported on standard
-// error with exit status 1.
+// error with exit status 1. SIGINT or SIGTERM stops the run at the next frame: its temporary
+// folder is removed and the player then dies of that signal, printing no result.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,9 +95,28 @@ std::optional<std::vector<KeyEvent>> readKeys(const std::string& path, std::stri
 
 namespace fs = std::filesystem;
 
-}  // namespace
+// The signal that asked the run to stop, 0 while none did. The handler only records it (nothing
+// else is safe there); the run checks it between frames and unwinds as on any other exit, so the
+// temporary folder goes the one way it always goes.
+volatile std::sig_atomic_t gStopSignal = 0;
 
-int main(int argc, char** argv)
+extern "C" void askToStop(int signo)
+{
+    gStopSignal = signo;
+}
+
+void stopOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = askToStop;
+    sigemptyset(&action.sa_mask);
+    // SA_RESETHAND: a second signal ends a run that does not reach its next frame at once.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int run(int argc, char** argv)
 {
     std::map<std::string, std::string> opt;
     bool bot = false;
@@ -126,7 +148,12 @@ int main(int argc, char** argv)
     }
     const std::string chartFile = opt.count("chart") ? absolute(opt["chart"]) : "";
     const std::string replayFile = opt.count("replay") ? absolute(opt["replay"]) : "";
-    const double elapsed = opt.count("elapsed") ? std::stod(opt["elapsed"]) : 1.0 / 120;
+    double elapsed = 1.0 / 120;
+    if (opt.count("elapsed")) {
+        char* end = nullptr;
+        elapsed = std::strtod(opt["elapsed"].c_str(), &end);
+        if (end == opt["elapsed"].c_str() || *end != '\0') elapsed = 0;
+    }
     if (!(elapsed > 0 && elapsed <= 0.1)) return usage("--elapsed must be in (0, 0.1]");
 
     const fs::path runDir = fs::temp_directory_path() / ("bwsongplayer-" + std::to_string(getpid()));
@@ -158,7 +185,9 @@ int main(int argc, char** argv)
     }
     if (chdir(workDir.c_str()) != 0) return usage("cannot enter the game root");
 
-    TraceCapture quiet;  // the game's trace lines stay out of the JSON on standard output
+    // The game's trace lines stay out of the JSON on standard output; a script printing every
+    // frame must not fill the memory with them.
+    TraceCapture quiet({.head = 200, .tail = 200, .lineBytes = 4096});
     ManifestResources::init("./");
     ManifestResources::preload();
     // As the title screen does: charts and songs in the mod folder are played as in the game.
@@ -207,6 +236,7 @@ int main(int argc, char** argv)
         PlayState::loadRep = true;
     }
 
+    if (gStopSignal) return 1;  // before the slowest part of the set-up
     bool died = false;
     bool ended = false;
     PlayState::newGameOverSubstate = [&](double, double) {
@@ -226,7 +256,7 @@ int main(int argc, char** argv)
         size_t next = 0;
         PlayState* last = nullptr;
         // Guard: the song's length plus a minute.
-        for (long frame = 0; frame < long(3600 / elapsed) && !died && !ended; ++frame) {
+        for (long frame = 0; frame < long(3600 / elapsed) && !died && !ended && !gStopSignal; ++frame) {
             while (next < events.size() && events[next].ms <= Conductor::songPosition + elapsed * 500) {
                 const KeyEvent& e = events[next++];
                 if (e.down) driver.keyDown(laneKeys[size_t(e.lane)]);
@@ -242,6 +272,10 @@ int main(int argc, char** argv)
             }
         }
     }
+
+    PlayState::newGameOverSubstate = nullptr;
+    SongScreenLinks::newFreeplay = nullptr;
+    if (gStopSignal) return 1;
 
     Dynamic out = Dynamic::record();
     out.set("song", PlayState::SONG.get("song"));
@@ -262,11 +296,29 @@ int main(int argc, char** argv)
     out.set("replay", wroteReplay ? Dynamic(absolute(Replay::folder + PlayState::rep->path)) : Dynamic());
     std::printf("%s\n", Json::stringify(out).c_str());
 
-    PlayState::newGameOverSubstate = nullptr;
-    SongScreenLinks::newFreeplay = nullptr;
     if (!ended && !died) {
         std::fprintf(stderr, "bwsongplayer: the song neither ended nor failed within its frame budget\n");
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    stopOnSignals();
+    int status = 1;
+    try {
+        status = run(argc, argv);
+    } catch (const std::exception& e) {
+        // Caught here so that the run's folder is removed on the way out.
+        std::fprintf(stderr, "bwsongplayer: %s\n", e.what());
+    }
+    if (const int signo = gStopSignal) {
+        // The conventional end for a stopped program: killed by the signal it was sent.
+        std::signal(signo, SIG_DFL);
+        std::raise(signo);
+    }
+    return status;
 }
