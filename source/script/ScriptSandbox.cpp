@@ -113,23 +113,24 @@ void spend(Guard& g, long long units)
     }
 }
 
-// Runs the collector with `option`, outside the caps (it allocates while it frees).
-int runCollector(lua_State* l, Guard& g, int option, int data)
+// Runs the collector with `option`, outside the caps (it allocates while it frees). A full
+// collection is kept off the wall clock: it can take longer than an update step's limit, and
+// its units (and the memory cap) bound it.
+int runCollector(lua_State* l, Guard& g, int option, int data, bool full)
 {
+    const Clock::time_point began = Clock::now();
     g.collecting = true;
     const int result = lua_gc(l, option, data);
     g.collecting = false;
+    if (full) g.callStart += Clock::now() - began;
     return result;
 }
 
-// A full collection, paid for by the heap it goes through and kept off the wall clock (it can
-// take longer than an update step's limit; the memory cap bounds it).
+// A full collection, paid for by the heap it goes through.
 void collectFully(lua_State* l, Guard& g)
 {
     const size_t before = g.used;
-    const Clock::time_point began = Clock::now();
-    runCollector(l, g, LUA_GCCOLLECT, 0);
-    g.callStart += Clock::now() - began;
+    runCollector(l, g, LUA_GCCOLLECT, 0, true);
     spend(g, static_cast<long long>(before / collectedBytesPerUnit));
     const size_t cap = ScriptSandbox::limits.memoryLimit;
     g.collectAt = g.used + std::max(g.used < cap ? (cap - g.used) / 2 : 0, minCollectionGap);
@@ -306,9 +307,10 @@ int safeCollectGarbage(lua_State* l)
         break;
     case LUA_GCSTEP: {
         const double steps = std::max(ex, 1);
-        const double work = std::min(steps * double(stepBytesPerMultiplier) * std::max(g.stepMultiplier, 1), double(g.used));
+        const double asked = steps * double(stepBytesPerMultiplier) * std::max(g.stepMultiplier, 1);
+        const double work = std::min(asked, double(g.used));
         ScriptSandbox::charge(l, (long long)(work / collectedBytesPerUnit) + 1);
-        result = runCollector(l, g, o, ex);
+        result = runCollector(l, g, o, ex, asked >= double(g.used));
         break;
     }
     case LUA_GCSETSTEPMUL:
@@ -578,7 +580,7 @@ int ScriptSandbox::call(lua_State* l, int (*fn)(lua_State*), void* ud)
         g.callStart = Clock::now();
     }
     // What the game itself allocated in the state may have passed the cap.
-    settleMemory(l, g);
+    if (g.depth == 0) settleMemory(l, g);
     if (g.stop != Stop::None) {
         lua_rawgeti(l, LUA_REGISTRYINDEX, g.stopMessageRef[g.stop == Stop::Memory ? 1 : 0]);
         return LUA_ERRRUN;

@@ -87,10 +87,11 @@ int main()
         lua_getglobal(l, "steps");
         const double steps = lua_tonumber(l, -1);
         lua_pop(l, 1);
-        std::printf("  a cycle by steps: %.0f steps, %.1f ms, %.2f us per step\n", steps, cycle * 1e3, cycle * 1e6 / steps);
+
         std::printf("heap %5.1f MB of small tables: full collection %.1f ms (%.1f ns per byte), a step %.2f ms, "
                     "a step with garbage %.2f ms\n",
                     before / 1048576.0, full * 1e3, full * 1e9 / double(before), step * 1e3, stepGarbage * 1e3);
+        std::printf("  a cycle by steps: %.0f steps, %.1f ms, %.2f us per step\n", steps, cycle * 1e3, cycle * 1e6 / steps);
         ScriptSandbox::close(l);
     }
 

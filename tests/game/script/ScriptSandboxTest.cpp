@@ -184,9 +184,17 @@ TEST_F(ScriptSandboxTest, LiveDataMayFillTheWholeCap)
     EXPECT_GT(ScriptSandbox::memoryUsed(l), size_t(58) << 20);
     EXPECT_LE(ScriptSandbox::memoryUsed(l), ScriptSandbox::limits.memoryLimit);
 
+    // A collection while a library call is under way: near the cap, the gsub's replacements
+    // leave more garbage beside its growing result than the room left before the next one.
+    driver.step(1);
+    ASSERT_EQ(run(l, "for i = 1, 10 do keep[#keep] = nil end\n"
+                     "local r = string.gsub(string.rep('a', 2^11), 'a', function(c) return string.rep(c, 1024):sub(1, 512) end)\n"
+                     "assert(#r == 2^20 and r:sub(-3) == 'aaa')"),
+              "");
+
     // Live data past the cap still stops the script, however it catches the failures.
     std::string error;
-    for (int i = 0; i < 20 && error.empty(); ++i) {
+    for (int i = 0; i < 30 && error.empty(); ++i) {
         driver.step(1);
         error = run(l, "pcall(function() " + add + " end)");
     }
