@@ -55,6 +55,7 @@ struct Guard
     bool collectWanted = false;  // an allocation went past the cap
     bool collecting = false;     // inside a collection run from here: allocations are not capped
     int stepMultiplier = 200;    // the collector's, as the script set it
+    bool collectorStopped = false;  // by the script: a forced collection leaves it so
     int stopMessageRef[2] = {LUA_NOREF, LUA_NOREF};
     std::string stopText[2];
 
@@ -131,6 +132,7 @@ void collectFully(lua_State* l, Guard& g)
 {
     const size_t before = g.used;
     runCollector(l, g, LUA_GCCOLLECT, 0, true);
+    if (g.collectorStopped) lua_gc(l, LUA_GCSTOP, 0);  // a full collection restarts it
     spend(g, static_cast<long long>(before / collectedBytesPerUnit));
     const size_t cap = ScriptSandbox::limits.memoryLimit;
     g.collectAt = g.used + std::max(g.used < cap ? (cap - g.used) / 2 : 0, minCollectionGap);
@@ -302,6 +304,7 @@ int safeCollectGarbage(lua_State* l)
     int result = 0;
     switch (o) {
     case LUA_GCCOLLECT:
+        g.collectorStopped = false;  // as with the built-in one, a collection restarts it
         collectFully(l, g);
         ScriptSandbox::charge(l, 0);
         break;
@@ -316,6 +319,11 @@ int safeCollectGarbage(lua_State* l)
     case LUA_GCSETSTEPMUL:
         result = lua_gc(l, o, ex);
         g.stepMultiplier = ex;
+        break;
+    case LUA_GCSTOP:
+    case LUA_GCRESTART:
+        result = lua_gc(l, o, ex);
+        g.collectorStopped = o == LUA_GCSTOP;
         break;
     default: result = lua_gc(l, o, ex); break;
     }

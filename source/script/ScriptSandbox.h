@@ -29,9 +29,11 @@ public:
         long long callBudget = 1'000'000;
         // Units of all calls of one update step together.
         long long frameBudget = 1'500'000;
-        // Wall-clock seconds of all calls of one update step, for work the units do not see.
+        // Wall-clock seconds of all calls of one update step, for work the units do not see
+        // (full collections excepted: paid in units, they may take longer than this).
         double frameSeconds = 0.05;
-        // Bytes the state may hold.
+        // Bytes of live data the state may hold (between collections an allocation may pass
+        // it by half).
         size_t memoryLimit = size_t(64) << 20;
         // Units and wall-clock seconds of each call made while a `SetUp` is held, in place of the
         // three limits above; they count toward no update step (about half a second of work).

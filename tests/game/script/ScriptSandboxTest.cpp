@@ -174,6 +174,7 @@ TEST_F(ScriptSandboxTest, LiveDataMayFillTheWholeCap)
     // Built over many update steps, with twice as much garbage as live data on the way, some of it
     // made inside a library call (the collection runs in the middle of the gsub).
     ASSERT_EQ(run(l, "keep = {}"), "");
+    ASSERT_EQ(run(l, "collectgarbage('stop')"), "") << "with the collector stopped by the script, the forced ones still make room";
     const std::string add = "keep[#keep + 1] = string.rep(string.format('k%03d', #keep), 2^18)\n"
                             "local junk = string.rep(string.format('j%03d', #keep), 2^18)\n"
                             "junk = string.gsub(string.rep('ab', 256), 'a', function() return string.rep('g', 1024) end)";
