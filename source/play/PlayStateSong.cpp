@@ -16,6 +16,7 @@
 #include "play/Note.h"
 #include "play/PlayStateHelpers.h"
 #include "script/ModchartState.h"
+#include "script/ScriptSandbox.h"
 #include "stage/Boyfriend.h"
 #include "videos/GlobalVideo.h"
 #include "videos/WebmHandler.h"
@@ -256,7 +257,10 @@ void PlayState::startCountdown()
 
     if (executeModchart) {
         luaModchart = ModchartState::createModchartState();
-        if (luaModchart) luaModchart->executeState("start", {Dynamic(songId(curSong))});
+        if (luaModchart) {
+            ScriptSandbox::SetUp setUp;  // "start" sets the song up
+            luaModchart->executeState("start", {Dynamic(songId(curSong))});
+        }
     }
 
     talking = false;

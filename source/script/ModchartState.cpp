@@ -893,7 +893,12 @@ ModchartState* ModchartState::createModchartState()
     }
     const std::string chunkName = "@" + path;
     Chunk chunk{source, chunkName};
-    if (cross(runChunk, &chunk, nullptr) != 0 || !alive()) return state;
+    int ran = 0;
+    {
+        ScriptSandbox::SetUp setUp;  // the top level sets the song up
+        ran = cross(runChunk, &chunk, nullptr);
+    }
+    if (ran != 0 || !alive()) return state;
 
     PlayState* s = PlayState::instance;
     FlxCamera* hud = s ? s->camHUD : nullptr;

@@ -23,6 +23,9 @@ constexpr int capPosition = -2;
 // As deep as the built-in matcher goes.
 constexpr int maxMatchDepth = 200;
 constexpr long long stepsPerCharge = 1024;
+// Pattern characters a class test, or a scan of the pattern's text, goes through per step.
+constexpr long long classCharsPerStep = 4;
+constexpr long long scannedCharsPerStep = 16;
 constexpr const char* specials = "^$*+?.([%-";
 
 struct MatchState
@@ -75,13 +78,17 @@ const char* classEnd(MatchState& ms, const char* p)
     case '%':
         if (p >= ms.patEnd) fail(ms.l, "malformed pattern (ends with '%')");
         return p + 1;
-    case '[':
+    case '[': {
+        const char* const start = p;
         if (p < ms.patEnd && *p == '^') ++p;
         do {
             if (p >= ms.patEnd) fail(ms.l, "malformed pattern (missing ']')");
             if (*(p++) == '%' && p < ms.patEnd) ++p;
         } while (p >= ms.patEnd || *p != ']');
+        // Found again at every position the class is tried at: a long class pays each time.
+        ms.step((p - start) / classCharsPerStep);
         return p + 1;
+    }
     default: return p;
     }
 }
@@ -105,9 +112,10 @@ bool matchClass(int c, int cl)
     return std::isupper(cl) ? !res : res;
 }
 
-// p points at '[', ec at the closing ']'.
-bool matchBracketClass(int c, const char* p, const char* ec)
+// p points at '[', ec at the closing ']'. Tested at every position: pays for its length.
+bool matchBracketClass(MatchState& ms, int c, const char* p, const char* ec)
 {
+    ms.step((ec - p) / classCharsPerStep);
     bool sig = true;
     if (*(p + 1) == '^') {
         sig = false;
@@ -127,12 +135,12 @@ bool matchBracketClass(int c, const char* p, const char* ec)
     return !sig;
 }
 
-bool singleMatch(int c, const char* p, const char* ep)
+bool singleMatch(MatchState& ms, int c, const char* p, const char* ep)
 {
     switch (*p) {
     case '.': return true;
     case '%': return matchClass(c, static_cast<unsigned char>(*(p + 1)));
-    case '[': return matchBracketClass(c, p, ep - 1);
+    case '[': return matchBracketClass(ms, c, p, ep - 1);
     default: return static_cast<unsigned char>(*p) == c;
     }
 }
@@ -159,7 +167,7 @@ const char* matchBalance(MatchState& ms, const char* s, const char* p)
 const char* maxExpand(MatchState& ms, const char* s, const char* p, const char* ep)
 {
     ptrdiff_t i = 0;
-    while (s + i < ms.srcEnd && singleMatch(static_cast<unsigned char>(s[i]), p, ep)) {
+    while (s + i < ms.srcEnd && singleMatch(ms, static_cast<unsigned char>(s[i]), p, ep)) {
         ms.step();
         ++i;
     }
@@ -174,7 +182,7 @@ const char* minExpand(MatchState& ms, const char* s, const char* p, const char* 
 {
     for (;;) {
         if (const char* res = match(ms, s, ep + 1)) return res;
-        if (s < ms.srcEnd && singleMatch(static_cast<unsigned char>(*s), p, ep)) ++s;
+        if (s < ms.srcEnd && singleMatch(ms, static_cast<unsigned char>(*s), p, ep)) ++s;
         else return nullptr;
     }
 }
@@ -252,7 +260,7 @@ const char* match(MatchState& ms, const char* s, const char* p)
                 const char* ep = classEnd(ms, p);
                 const int prev = s == ms.srcInit ? 0 : static_cast<unsigned char>(*(s - 1));
                 const int cur = s < ms.srcEnd ? static_cast<unsigned char>(*s) : 0;
-                if (matchBracketClass(prev, p, ep - 1) || !matchBracketClass(cur, p, ep - 1)) return nullptr;
+                if (matchBracketClass(ms, prev, p, ep - 1) || !matchBracketClass(ms, cur, p, ep - 1)) return nullptr;
                 p = ep;
                 continue;
             }
@@ -266,7 +274,7 @@ const char* match(MatchState& ms, const char* s, const char* p)
         default: break;
         }
         const char* ep = classEnd(ms, p);
-        const bool m = s < ms.srcEnd && singleMatch(static_cast<unsigned char>(*s), p, ep);
+        const bool m = s < ms.srcEnd && singleMatch(ms, static_cast<unsigned char>(*s), p, ep);
         const char next = ep < ms.patEnd ? *ep : '\0';
         switch (next) {
         case '?':
@@ -314,6 +322,8 @@ MatchState startState(lua_State* l, const char* s, size_t ls, const char* p)
     ms.srcInit = s;
     ms.srcEnd = s + ls;
     ms.patEnd = p + std::strlen(p);
+    // Each call (each gmatch step too) goes through the pattern's text to find its end.
+    ms.step((ms.patEnd - p) / scannedCharsPerStep);
     return ms;
 }
 

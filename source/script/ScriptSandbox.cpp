@@ -24,6 +24,18 @@ using Clock = std::chrono::steady_clock;
 constexpr int hookInterval = 256;
 // Allocated bytes that cost one unit: copying them takes about as long as an instruction.
 constexpr size_t bytesPerUnit = 16;
+// Heap bytes a collection goes through per unit. Collecting costs far more per byte than an
+// instruction per unit, but at this rate a full collection of a heap at the memory cap takes
+// half a call's budget, so that a script may collect a large heap now and then; the time it
+// takes does not count against the wall clock (the cap bounds it).
+constexpr size_t collectedBytesPerUnit = 128;
+// Work (in heap bytes) of one incremental step of the collector, per unit of its step multiplier.
+constexpr size_t stepBytesPerMultiplier = 10;
+// Units between two readings of the wall clock from inside library functions.
+constexpr long long unitsPerClockCheck = 20'000;
+// Once a collection has left `live` bytes, the next one is forced when half of the room above
+// them up to the cap is filled (at least this much).
+constexpr size_t minCollectionGap = size_t(1) << 20;
 // What a stopped state may still allocate to unwind (error messages, stack).
 constexpr size_t unwindHeadroom = size_t(1) << 20;
 // Library functions calling back into the script nest on the C stack; deeper than this fails.
@@ -37,6 +49,13 @@ struct Guard
     size_t ceiling = 0;  // once stopped: allocations that would pass it fail
     ScriptSandbox::Stop stop = ScriptSandbox::Stop::None;
     bool everyInstruction = false;
+    // Memory: an allocation past the cap is let through (up to the overdraft) and the next safe
+    // point collects; the state is stopped only when live data alone passes the cap.
+    size_t collectAt = 0;       // a safe point collects once this much is held
+    bool collectWanted = false;  // an allocation went past the cap
+    bool collecting = false;     // inside a collection run from here: allocations are not capped
+    int stepMultiplier = 200;    // the collector's, as the script set it
+    bool collectorStopped = false;  // by the script: a forced collection leaves it so
     int stopMessageRef[2] = {LUA_NOREF, LUA_NOREF};
     std::string stopText[2];
 
@@ -44,12 +63,15 @@ struct Guard
     int reentry = 0;  // library functions calling back into the script
     long long callUnits = 0;
     long long frameUnits = 0;
+    long long unitsSinceClock = 0;
+    bool setup = false;  // the outermost call runs under the set-up limits
     double frameKey = std::nan("");
     double frameSeconds = 0;  // spent in the earlier calls of this update step
     Clock::time_point callStart;
 };
 
 int liveStates = 0;
+int setUpHeld = 0;
 
 Guard& guardOf(lua_State* l)
 {
@@ -65,19 +87,66 @@ void stopFor(Guard& g, ScriptSandbox::Stop why)
     g.ceiling = g.used + unwindHeadroom;
 }
 
+bool overWallClock(const Guard& g)
+{
+    const double inCall = std::chrono::duration<double>(Clock::now() - g.callStart).count();
+    if (g.setup) return inCall > ScriptSandbox::limits.setupSeconds;
+    return g.frameSeconds + inCall > ScriptSandbox::limits.frameSeconds;
+}
+
 void spend(Guard& g, long long units)
 {
     if (g.depth == 0 || g.stop != ScriptSandbox::Stop::None) return;
     g.callUnits += units;
     g.frameUnits += units;
     const ScriptSandbox::Limits& limits = ScriptSandbox::limits;
-    if (g.callUnits > limits.callBudget || g.frameUnits > limits.frameBudget) stopFor(g, ScriptSandbox::Stop::Time);
+    const bool over = g.setup ? g.callUnits > limits.setupBudget
+                              : g.callUnits > limits.callBudget || g.frameUnits > limits.frameBudget;
+    if (over) {
+        stopFor(g, ScriptSandbox::Stop::Time);
+        return;
+    }
+    // A long library call (a pattern, a conversion) spends without instructions between.
+    g.unitsSinceClock += units;
+    if (g.unitsSinceClock >= unitsPerClockCheck) {
+        g.unitsSinceClock = 0;
+        if (overWallClock(g)) stopFor(g, ScriptSandbox::Stop::Time);
+    }
 }
 
-bool overWallClock(const Guard& g)
+// Runs the collector with `option`, outside the caps (it allocates while it frees). A full
+// collection is kept off the wall clock: it can take longer than an update step's limit, and
+// its units (and the memory cap) bound it.
+int runCollector(lua_State* l, Guard& g, int option, int data, bool full)
 {
-    const double inCall = std::chrono::duration<double>(Clock::now() - g.callStart).count();
-    return g.frameSeconds + inCall > ScriptSandbox::limits.frameSeconds;
+    const Clock::time_point began = Clock::now();
+    g.collecting = true;
+    const int result = lua_gc(l, option, data);
+    g.collecting = false;
+    if (full) g.callStart += Clock::now() - began;
+    return result;
+}
+
+// A full collection, paid for by the heap it goes through.
+void collectFully(lua_State* l, Guard& g)
+{
+    const size_t before = g.used;
+    runCollector(l, g, LUA_GCCOLLECT, 0, true);
+    if (g.collectorStopped) lua_gc(l, LUA_GCSTOP, 0);  // a full collection restarts it
+    spend(g, static_cast<long long>(before / collectedBytesPerUnit));
+    const size_t cap = ScriptSandbox::limits.memoryLimit;
+    g.collectAt = g.used + std::max(g.used < cap ? (cap - g.used) / 2 : 0, minCollectionGap);
+    g.collectWanted = false;
+}
+
+// At a point where the collector may run (never inside the allocator): collects when memory
+// nears the cap or an allocation went past it, and stops the state when live data alone is over.
+void settleMemory(lua_State* l, Guard& g)
+{
+    if (g.stop != ScriptSandbox::Stop::None || g.collecting) return;
+    if (!g.collectWanted && g.used <= g.collectAt) return;
+    collectFully(l, g);
+    if (g.used > ScriptSandbox::limits.memoryLimit) stopFor(g, ScriptSandbox::Stop::Memory);
 }
 
 void* allocate(void* ud, void* block, size_t oldSize, size_t newSize)
@@ -91,10 +160,16 @@ void* allocate(void* ud, void* block, size_t oldSize, size_t newSize)
     }
     if (newSize > old) {
         const size_t grow = newSize - old;
-        if (g.stop == ScriptSandbox::Stop::None) {
-            if (g.used + grow > ScriptSandbox::limits.memoryLimit) {
-                stopFor(g, ScriptSandbox::Stop::Memory);
-                return nullptr;
+        if (g.stop == ScriptSandbox::Stop::None && !g.collecting) {
+            // The collector cannot run in here: past the cap the allocation is let through up to
+            // the overdraft, and the next safe point collects and decides.
+            const size_t cap = ScriptSandbox::limits.memoryLimit;
+            if (g.used + grow > cap) {
+                if (g.used + grow > cap + cap / 2) {
+                    stopFor(g, ScriptSandbox::Stop::Memory);
+                    return nullptr;
+                }
+                g.collectWanted = true;
             }
             spend(g, static_cast<long long>(grow / bytesPerUnit));
         }
@@ -120,6 +195,7 @@ void instructionHook(lua_State* l, lua_Debug*)
     if (g.stop == ScriptSandbox::Stop::None) {
         spend(g, hookInterval);
         if (g.depth > 0 && overWallClock(g)) stopFor(g, ScriptSandbox::Stop::Time);
+        settleMemory(l, g);
     }
     if (g.stop == ScriptSandbox::Stop::None) return;
     if (!g.everyInstruction) {
@@ -213,7 +289,8 @@ int safeSort(lua_State* l)
     return 0;
 }
 
-// A full collection costs in proportion to what the state holds.
+// A full collection costs in proportion to what the state holds, a step in proportion to the
+// steps it takes (about one per kilobyte asked for; never more than a full collection).
 int safeCollectGarbage(lua_State* l)
 {
     static const char* const options[] = {"stop", "restart", "collect", "count", "step", "setpause", "setstepmul", nullptr};
@@ -223,8 +300,33 @@ int safeCollectGarbage(lua_State* l)
     // No tuning that turns every allocation into a full collection.
     if (o == LUA_GCSETPAUSE) ex = std::max(ex, 100);
     if (o == LUA_GCSETSTEPMUL) ex = std::min(ex, 1000);
-    if (o == LUA_GCCOLLECT || o == LUA_GCSTEP) ScriptSandbox::charge(l, (long long)(ScriptSandbox::memoryUsed(l) / bytesPerUnit));
-    const int result = lua_gc(l, o, ex);
+    Guard& g = guardOf(l);
+    int result = 0;
+    switch (o) {
+    case LUA_GCCOLLECT:
+        g.collectorStopped = false;  // as with the built-in one, a collection restarts it
+        collectFully(l, g);
+        ScriptSandbox::charge(l, 0);
+        break;
+    case LUA_GCSTEP: {
+        const double steps = std::max(ex, 1);
+        const double asked = steps * double(stepBytesPerMultiplier) * std::max(g.stepMultiplier, 1);
+        const double work = std::min(asked, double(g.used));
+        ScriptSandbox::charge(l, (long long)(work / collectedBytesPerUnit) + 1);
+        result = runCollector(l, g, o, ex, asked >= double(g.used));
+        break;
+    }
+    case LUA_GCSETSTEPMUL:
+        result = lua_gc(l, o, ex);
+        g.stepMultiplier = ex;
+        break;
+    case LUA_GCSTOP:
+    case LUA_GCRESTART:
+        result = lua_gc(l, o, ex);
+        g.collectorStopped = o == LUA_GCSTOP;
+        break;
+    default: result = lua_gc(l, o, ex); break;
+    }
     switch (o) {
     case LUA_GCCOUNT: lua_pushnumber(l, result + lua_gc(l, LUA_GCCOUNTB, 0) / 1024.0); return 1;
     case LUA_GCSTEP: lua_pushboolean(l, result); return 1;
@@ -448,6 +550,7 @@ lua_State* ScriptSandbox::open()
         return nullptr;
     }
     g->l = l;
+    g->collectAt = limits.memoryLimit / 2;
     ++liveStates;
     if (lua_cpcall(l, openLibraries, g) != 0) {
         trace("The script's libraries could not be opened");
@@ -480,16 +583,26 @@ int ScriptSandbox::call(lua_State* l, int (*fn)(lua_State*), void* ud)
             g.frameSeconds = 0;
         }
         g.callUnits = 0;
+        g.unitsSinceClock = 0;
+        g.setup = setUpHeld > 0;
         g.callStart = Clock::now();
     }
+    // What the game itself allocated in the state may have passed the cap.
+    if (g.depth == 0) settleMemory(l, g);
     if (g.stop != Stop::None) {
         lua_rawgeti(l, LUA_REGISTRYINDEX, g.stopMessageRef[g.stop == Stop::Memory ? 1 : 0]);
         return LUA_ERRRUN;
     }
+    const long long frameUnits = g.frameUnits;
     ++g.depth;
     const int status = lua_cpcall(l, fn, ud);
     --g.depth;
-    if (g.depth == 0) g.frameSeconds += std::chrono::duration<double>(Clock::now() - g.callStart).count();
+    if (g.depth == 0) {
+        // A set-up call counts toward no update step.
+        if (g.setup) g.frameUnits = frameUnits;
+        else g.frameSeconds += std::chrono::duration<double>(Clock::now() - g.callStart).count();
+        g.setup = false;
+    }
     return status;
 }
 
@@ -509,7 +622,18 @@ void ScriptSandbox::charge(lua_State* l, long long units)
 {
     Guard& g = guardOf(l);
     spend(g, units);
+    settleMemory(l, g);
     if (g.stop != Stop::None) raiseStop(l, g);
+}
+
+ScriptSandbox::SetUp::SetUp()
+{
+    ++setUpHeld;
+}
+
+ScriptSandbox::SetUp::~SetUp()
+{
+    --setUpHeld;
 }
 
 size_t ScriptSandbox::memoryUsed(lua_State* l)

@@ -10,9 +10,13 @@ struct lua_State;
 // The state has its own allocator (a memory cap), no file, process or module access, and a
 // budget of work per call and per update step: every instruction costs a unit, and so does
 // bulk work that one instruction or library call can do (allocated bytes, pattern matching,
-// sorting, parsing). A wall-clock limit per update step backs the budget up. Once a limit is
-// reached the state is stopped for good: every further instruction fails at once, whatever
-// the script catches, so the call unwinds to the game, which must then close the state.
+// sorting, parsing, collecting garbage). A wall-clock limit per update step backs the budget
+// up; it is read between instructions and inside long library calls. The calls that set a song
+// up (the script's top level and its "start" hook) get a larger, one-time allowance instead.
+// Before the state is stopped for memory, a full collection runs, so the whole cap is there for
+// live data. Once a limit is reached the state is stopped for good: every further instruction
+// fails at once, whatever the script catches, so the call unwinds to the game, which must then
+// close the state.
 //
 // Every call into the state goes through `call`, a protected call; nothing here lets a Lua
 // error escape into the game. Main thread only.
@@ -25,10 +29,16 @@ public:
         long long callBudget = 1'000'000;
         // Units of all calls of one update step together.
         long long frameBudget = 1'500'000;
-        // Wall-clock seconds of all calls of one update step, for work the units do not see.
+        // Wall-clock seconds of all calls of one update step, for work the units do not see
+        // (full collections excepted: paid in units, they may take longer than this).
         double frameSeconds = 0.05;
-        // Bytes the state may hold.
+        // Bytes of live data the state may hold (between collections an allocation may pass
+        // it by half).
         size_t memoryLimit = size_t(64) << 20;
+        // Units and wall-clock seconds of each call made while a `SetUp` is held, in place of the
+        // three limits above; they count toward no update step (about half a second of work).
+        long long setupBudget = 50'000'000;
+        double setupSeconds = 1.0;
     };
     // Read when a call starts; tests lower them.
     static Limits limits;
@@ -50,8 +60,22 @@ public:
     static std::string stopMessage(lua_State* l);
 
     // Spends units of the running call's budget from a library function; raises the stop
-    // error (a Lua error) when the budget is gone.
+    // error (a Lua error) when the budget or the wall-clock limit is gone. It may run a full
+    // collection (when memory nears the cap), so the caller must hold no pointer into a value
+    // that is not on the stack.
     static void charge(lua_State* l, long long units);
+
+    // Held (as a local) around the game's calls that set a song's script up: each outermost call
+    // made meanwhile runs under the set-up limits. Holds no state, so it may outlive the one it
+    // was made for.
+    class SetUp
+    {
+    public:
+        SetUp();
+        ~SetUp();
+        SetUp(const SetUp&) = delete;
+        SetUp& operator=(const SetUp&) = delete;
+    };
 
     // Held (as a local) while a library function calls back into the script; raises a Lua
     // error when such calls nest too deeply for the C stack.

@@ -342,6 +342,101 @@ TEST_F(ModchartTest, HostileScriptsEndInTheAlertAndTheMainMenu)
     EXPECT_EQ(ScriptSandbox::openStates(), 0);
 }
 
+TEST_F(ModchartTest, LongLibraryCallsEndInTheAlertWithinTheFrame)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        bool unitsToSpare;  // only the wall clock can stop it
+    };
+    const Case cases[] = {
+        {"a huge class in find",
+         "local class = '[' .. string.rep('a', 3e6) .. 'b]' function update() return string.find(string.rep('x', 100), class) end",
+         false},
+        {"a huge class in gsub behind %f",
+         "local class = '[' .. string.rep('a', 3e6) .. 'b]' function update() return string.gsub(string.rep('x ', 100), '%f' .. class, '') end",
+         false},
+        {"a pattern that backtracks with units to spare",
+         "function update() return string.find(string.rep('a', 5000), string.rep('a-', 6) .. 'b') end", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traces.lines.clear();
+        mainMenus = 0;
+        startWith(c.script);
+        if (c.unitsToSpare) ScriptSandbox::limits.callBudget = ScriptSandbox::limits.frameBudget = 1LL << 50;
+        for (int i = 0; i < 2000 && play() && !play()->songStarted; ++i) driver->step(1);
+        ASSERT_NE(play(), nullptr);
+        const auto began = std::chrono::steady_clock::now();
+        driver->step(1);  // the song's first frame: its update stops
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        std::string alert;
+        for (const std::string& line : traces.lines)
+            if (line.starts_with("Velloc Engine Modcharts: ")) alert = line;
+        EXPECT_NE(alert.find("LUA ERROR:\nupdate\nnexo things: the script ran too long"), std::string::npos) << alert;
+        EXPECT_EQ(mainMenus, 1);
+        EXPECT_EQ(ModchartState::lua, nullptr);
+        // Not a speed goal: a bound far above what it takes, so that a call left unstopped fails here.
+        EXPECT_LT(seconds, 2.0);
+        ScriptSandbox::limits = {};
+        driver.reset();
+        bridge.die();
+        bindSave();
+    }
+}
+
+TEST_F(ModchartTest, HeavyHonestScriptsPlayToTheSongsEnd)
+{
+    // About 35 MB of live tables, made at the top level.
+    const std::string bigHeap = "keep = {} for i = 1, 2.2e5 do keep[i] = {x = i, name = 'n' .. i} end\n";
+    const std::string setupLoop = "notes = {} for i = 1, 120000 do notes[i] = {time = i * 12.5, lane = i % 4, hit = false} end\n";
+    struct Case
+    {
+        const char* what;
+        std::string script;
+        int megabytes;  // held at some point at least
+    };
+    const Case cases[] = {
+        {"full collections now and then", bigHeap + "function beatHit(b) if b % 4 == 0 then collectgarbage('collect') end end", 30},
+        {"a collection step every frame",
+         bigHeap + "function update() local junk = {} for i = 1, 100 do junk[i] = {i} end collectgarbage('step') end", 30},
+        {"a set-up loop in start", "function start(song) " + setupLoop + " end function update() local n = #notes end", 15},
+        {"a set-up loop at the top level", setupLoop + "function update() local n = #notes end", 15},
+        {"about 50 MB of live data built up over the song, with garbage",
+         "keep = {} function update()\n"
+         "  for i = 1, 330 do keep[#keep + 1] = {x = i, y = i * 2, name = 'n' .. #keep} end\n"
+         "  local junk = {} for i = 1, 250 do junk[i] = {i, 'j' .. i} end\n"
+         "end\n",
+         50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traces.lines.clear();
+        mainMenus = 0;
+        writeScript(c.script + "\nfunction stepHit(s) if s >= 48 then print('still running at step ' .. s) end end");
+        start();
+        size_t mostHeld = 0;
+        bool heard = false;
+        for (int i = 0; i < 12 * 120 && play(); ++i) {
+            driver->step(1);
+            if (ModchartState::lua) mostHeld = std::max(mostHeld, ScriptSandbox::memoryUsed(ModchartState::lua));
+            for (const std::string& line : traces.lines) {
+                heard = heard || line.starts_with("still running at step");
+                EXPECT_FALSE(line.starts_with("Velloc Engine Modcharts: ")) << line;
+            }
+            traces.lines.clear();
+        }
+        EXPECT_EQ(mainMenus, 0);
+        EXPECT_TRUE(heard) << "the script ran to the song's last steps";
+        EXPECT_EQ(play(), nullptr) << "the song ended";
+        EXPECT_GE(mostHeld, size_t(c.megabytes) << 20);
+        driver.reset();
+        bridge.die();
+        bindSave();
+    }
+}
+
 // ---- Conversion and calls ----
 
 TEST_F(ModchartTest, GlobalsConvertByTheRequestedType)

@@ -2,6 +2,7 @@
 
 #include <luajit-2.1/lua.hpp>
 
+#include <chrono>
 #include <regex>
 #include <string>
 
@@ -160,9 +161,152 @@ TEST_F(ScriptSandboxTest, MemoryIsCappedAndAccounted)
     EXPECT_EQ(run(l, "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 2^20) .. #t end) end"),
               "the script used more than 8 MB of memory and was stopped");
     EXPECT_EQ(ScriptSandbox::stopped(l), ScriptSandbox::Stop::Memory);
-    EXPECT_LE(ScriptSandbox::memoryUsed(l), (size_t(9) << 20) + (size_t(1) << 20));
+    // An allocation may pass the cap by half of it until the next collection decides.
+    EXPECT_LE(ScriptSandbox::memoryUsed(l), (size_t(12) << 20) + (size_t(1) << 20));
     ScriptSandbox::close(l);
     EXPECT_EQ(ScriptSandbox::openStates(), 0);
+}
+
+TEST_F(ScriptSandboxTest, LiveDataMayFillTheWholeCap)
+{
+    HeadlessDriver driver(new FlxState());
+    lua_State* l = ScriptSandbox::open();
+    // Built over many update steps, with twice as much garbage as live data on the way, some of it
+    // made inside a library call (the collection runs in the middle of the gsub).
+    ASSERT_EQ(run(l, "keep = {}"), "");
+    ASSERT_EQ(run(l, "collectgarbage('stop')"), "") << "with the collector stopped by the script, the forced ones still make room";
+    const std::string add = "keep[#keep + 1] = string.rep(string.format('k%03d', #keep), 2^18)\n"
+                            "local junk = string.rep(string.format('j%03d', #keep), 2^18)\n"
+                            "junk = string.gsub(string.rep('ab', 256), 'a', function() return string.rep('g', 1024) end)";
+    for (int i = 0; i < 58; ++i) {
+        driver.step(1);
+        ASSERT_EQ(run(l, add), "") << i << " MB kept, " << ScriptSandbox::memoryUsed(l) << " bytes held";
+    }
+    EXPECT_GT(ScriptSandbox::memoryUsed(l), size_t(58) << 20);
+    EXPECT_LE(ScriptSandbox::memoryUsed(l), ScriptSandbox::limits.memoryLimit);
+
+    // A collection while a library call is under way: near the cap, the gsub's replacements
+    // leave more garbage beside its growing result than the room left before the next one.
+    driver.step(1);
+    ASSERT_EQ(run(l, "for i = 1, 10 do keep[#keep] = nil end\n"
+                     "local r = string.gsub(string.rep('a', 2^11), 'a', function(c) return string.rep(c, 1024):sub(1, 512) end)\n"
+                     "assert(#r == 2^20 and r:sub(-3) == 'aaa')"),
+              "");
+
+    // Live data past the cap still stops the script, however it catches the failures.
+    std::string error;
+    for (int i = 0; i < 30 && error.empty(); ++i) {
+        driver.step(1);
+        error = run(l, "pcall(function() " + add + " end)");
+    }
+    EXPECT_EQ(error, "the script used more than 64 MB of memory and was stopped");
+    EXPECT_LE(ScriptSandbox::memoryUsed(l), (size_t(97) << 20));
+    ScriptSandbox::close(l);
+}
+
+TEST_F(ScriptSandboxTest, CollectingGarbageIsPaidForButFitsTheBudget)
+{
+    HeadlessDriver driver(new FlxState());
+    lua_State* l = ScriptSandbox::open();
+    {
+        ScriptSandbox::SetUp setUp;
+        ASSERT_EQ(run(l, "t = {} for i = 1, 2e5 do t[i] = {x = i, name = 'n' .. i} end junk = {} for i = 1, 1e5 do junk[i] = {i} end"), "");
+    }
+    const size_t held = ScriptSandbox::memoryUsed(l);
+    ASSERT_GT(held, size_t(36) << 20);
+    for (const char* code : {"junk = nil collectgarbage('collect')", "collectgarbage()", "collectgarbage('step')",
+                             "collectgarbage('step', 1e6)", "for i = 1, 100 do collectgarbage('step') end",
+                             "assert(collectgarbage('count') > 30000)"}) {
+        driver.step(1);
+        EXPECT_EQ(run(l, code), "") << code;
+    }
+    EXPECT_LT(ScriptSandbox::memoryUsed(l), held);
+    // Paid for all the same: collecting over and over runs out of budget.
+    driver.step(1);
+    EXPECT_EQ(run(l, "while true do collectgarbage() end"), "the script ran too long and was stopped");
+    ScriptSandbox::close(l);
+
+    l = ScriptSandbox::open();
+    driver.step(1);
+    EXPECT_EQ(run(l, "while true do collectgarbage('step') end"), "the script ran too long and was stopped");
+    ScriptSandbox::close(l);
+}
+
+TEST_F(ScriptSandboxTest, SetUpCallsGetALargerAllowanceOnce)
+{
+    HeadlessDriver driver(new FlxState());
+    driver.step(1);
+    const std::string setup = "notes = {} for i = 1, 120000 do notes[i] = {time = i * 12.5, lane = i % 4, hit = false} end";
+    lua_State* l = ScriptSandbox::open();
+    EXPECT_EQ(run(l, setup), "the script ran too long and was stopped") << "too much for an ordinary call";
+    ScriptSandbox::close(l);
+
+    l = ScriptSandbox::open();
+    {
+        ScriptSandbox::SetUp setUp;
+        EXPECT_EQ(run(l, setup), "");
+        EXPECT_EQ(run(l, "local n = 0 for i = 1, 2e7 do n = n + i end"), "") << "far more passes too";
+    }
+    // Set-up counted toward no update step: the rest of this one has its whole budget.
+    EXPECT_EQ(run(l, "for i = 1, 8e5 do end"), "");
+    driver.step(1);
+    EXPECT_EQ(run(l, setup), "the script ran too long and was stopped") << "ordinary calls are back to the budget";
+    ScriptSandbox::close(l);
+
+    l = ScriptSandbox::open();
+    {
+        ScriptSandbox::SetUp setUp;
+        EXPECT_EQ(run(l, "while true do end"), "the script ran too long and was stopped");
+    }
+    ScriptSandbox::close(l);
+
+    // The set-up wall clock backs its units up.
+    ScriptSandbox::limits.setupSeconds = 1e-9;
+    l = ScriptSandbox::open();
+    {
+        ScriptSandbox::SetUp setUp;
+        EXPECT_EQ(run(l, "for i = 1, 1e4 do end"), "the script ran too long and was stopped");
+    }
+    ScriptSandbox::close(l);
+}
+
+TEST_F(ScriptSandboxTest, LongLibraryCallsAreStoppedWithinTheStep)
+{
+    HeadlessDriver driver(new FlxState());
+    const std::string hugeClass = "local class = '[' .. string.rep('a', 3e6) .. 'b]'\n";
+    struct Case
+    {
+        const char* what;
+        std::string code;
+    };
+    const Case cases[] = {
+        {"a huge class in find", hugeClass + "return string.find(string.rep('x', 100), class)"},
+        {"a huge class in match", hugeClass + "return string.match(string.rep('x', 100), class .. '+')"},
+        {"a huge class in gmatch", hugeClass + "for w in string.gmatch(string.rep('x', 100), class) do end"},
+        {"a huge class in gsub behind %f", hugeClass + "return string.gsub(string.rep('x ', 100), '%f' .. class, '')"},
+        {"a long pattern in gmatch", "local p = string.rep('y', 3e6) local it = string.gmatch('', p) while true do it() end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.step(1);
+        lua_State* l = ScriptSandbox::open();
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(l, c.code), "the script ran too long and was stopped");
+        // Not a speed goal: a bound far above what it takes, so that a walk left unpaid fails here.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 2.0);
+        ScriptSandbox::close(l);
+    }
+
+    // With units to spare, the wall clock stops a call that never leaves a library function.
+    ScriptSandbox::limits.callBudget = ScriptSandbox::limits.frameBudget = 1LL << 50;
+    ScriptSandbox::limits.frameSeconds = 0.01;
+    driver.step(1);
+    lua_State* l = ScriptSandbox::open();
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(l, "return string.find(string.rep('a', 5000), string.rep('a-', 6) .. 'b')"),
+              "the script ran too long and was stopped");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 2.0);
+    ScriptSandbox::close(l);
 }
 
 }  // namespace
