@@ -126,6 +126,39 @@ std::vector<uint8_t> readBytes(const std::string& path)
     return bytes;
 }
 
+std::vector<uint8_t> readRegularFile(const std::string& path, size_t maxBytes)
+{
+    // Not blocking: opening a pipe would otherwise wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) fail("Could not read", path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileSystemError("Could not read \"" + path + "\": not a regular file");
+    }
+    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        throw FileSystemError("Could not read \"" + path + "\": larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    std::vector<uint8_t> bytes(size_t(st.st_size));
+    size_t done = 0;
+    // A file that grows while it is read is cut at the size it had.
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            fail("Could not read", path, err);
+        }
+        done += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
 std::optional<std::string> pathInside(const std::string& folder, const std::string& name)
 {
     namespace fs = std::filesystem;
