@@ -60,8 +60,9 @@ constexpr size_t maxKeptText = 256;
 // Starting a tween: the objects it is made of and its share of each frame's stepping.
 constexpr long long unitsPerTween = 64;
 // Decoding and scaling an image: a unit per pixel decoded and per pixel drawn. That is below
-// what they take (some 6 and 20 units' time), so that one full-screen image fits a hook call;
-// the per-step wall clock stops a script that decodes several, and each file decodes once.
+// what they take (some 4 and 10 units' time, bench_modchart), so that one full-screen image fits
+// a hook call; the per-step wall clock stops a script that decodes several, and each file is
+// decoded once.
 constexpr long long unitsPerPixel = 1;
 // A PNG of the largest size allowed, stored without compression, and its chunks.
 constexpr size_t maxImageFileBytes = size_t(VideoDecoder::maxPixels) * 4 + (size_t(1) << 20);

@@ -807,6 +807,13 @@ TEST_F(ScriptLimitsTest, BackgroundVideoNamesStayInTheVideosFolder)
         EXPECT_FALSE(traces.contains("playing "));
         EXPECT_EQ(play()->videoSprite, nullptr);
     }
+    // Each set-up leaves a sprite behind: a script gets a few.
+    traces.lines.clear();
+    EXPECT_EQ(lua("for i = 1, 12 do initBackgroundVideo('Intro ' .. i) end"), "");
+    int setUps = 0;
+    for (const std::string& line : traces.lines) setUps += line.starts_with("playing assets/videos/Intro ");
+    EXPECT_EQ(setUps, 8);
+    EXPECT_TRUE(traces.contains("The script has set up 8 background videos; no more are set up"));
     EXPECT_NE(ModchartState::lua, nullptr);
 }
 
