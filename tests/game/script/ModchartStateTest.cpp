@@ -585,6 +585,16 @@ TEST_F(ModchartTest, CharacterSwapsKeepThePlaceAndFollowTheNames)
 // song played with one script until it stops or the song ends.
 struct ScriptLimitsTest : ModchartTest
 {
+    void SetUp() override
+    {
+        ModchartTest::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+        // Sanitized code runs several times slower than the wall-clock backstop assumes; the
+        // budget's units are what these tests hold scripts to.
+        ScriptSandbox::limits.frameSeconds *= 10;
+#endif
+    }
+
     std::filesystem::path songFolder() const { return cwd.path() / "assets/data/play-fixture"; }
 
     void image(const std::string& name, int w, int h)
