@@ -121,6 +121,7 @@ protected:
 private:
     friend class FlxTweenManager;
     FlxTweenManager* manager = nullptr;
+    size_t slot = 0;  // its place in the manager's list
     double seconds = 0;
     double eased = 0;
     bool begun = false;

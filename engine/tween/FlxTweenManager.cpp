@@ -1,7 +1,5 @@
 #include "tween/FlxTweenManager.h"
 
-#include <algorithm>
-
 #include "core/FlxObject.h"
 #include "tween/FlxTween.h"
 
@@ -18,17 +16,27 @@ FlxTweenManager& FlxTweenManager::globalManager()
 
 void FlxTweenManager::update(double elapsed)
 {
-    // Step only what was running when the update began; callbacks may change the list.
-    std::vector<std::shared_ptr<FlxTween>> running = tweens;
-    for (auto& tw : running)
-        if (tw->manager == this && tw->active) tw->update(elapsed);
+    // Step only what was running when the update began; callbacks may change the list. A tween
+    // keeps itself alive while it runs its callbacks, so its slot may be emptied meanwhile.
+    ++updating;
+    const unsigned long long clearsBefore = clears;
+    const size_t running = tweens.size();
+    for (size_t i = 0; i < running && clears == clearsBefore; ++i) {
+        FlxTween* tw = tweens[i].get();
+        if (tw && tw->active) tw->update(elapsed);
+    }
+    --updating;
+    sweep();
 }
 
 void FlxTweenManager::clear()
 {
     std::vector<std::shared_ptr<FlxTween>> dropped;
     dropped.swap(tweens);
+    live = 0;
+    ++clears;
     for (auto& tw : dropped) {
+        if (!tw) continue;
         tw->active = false;
         tw->manager = nullptr;
     }
@@ -42,7 +50,7 @@ void FlxTweenManager::destroy()
 
 size_t FlxTweenManager::size() const
 {
-    return tweens.size();
+    return live;
 }
 
 void FlxTweenManager::addTween(std::shared_ptr<FlxTween> tw)
@@ -50,14 +58,34 @@ void FlxTweenManager::addTween(std::shared_ptr<FlxTween> tw)
     if (!tw || tw->manager == this) return;
     if (tw->manager) tw->manager->removeTween(tw.get());
     tw->manager = this;
+    tw->slot = tweens.size();
     tweens.push_back(std::move(tw));
+    ++live;
 }
 
 void FlxTweenManager::removeTween(FlxTween* tw)
 {
+    if (tw->manager != this) return;
     tw->manager = nullptr;
-    auto it = std::find_if(tweens.begin(), tweens.end(), [tw](const auto& p) { return p.get() == tw; });
-    if (it != tweens.end()) tweens.erase(it);
+    --live;
+    // Destroyed (if this was the last hold on it) once the slot is empty again.
+    std::shared_ptr<FlxTween> leaving = std::move(tweens[tw->slot]);
+    // Outside an update, removals one by one are swept once the empty slots outnumber the
+    // tweens, which keeps each removal constant time on average.
+    if (updating == 0 && tweens.size() - live > live + 64) sweep();
+}
+
+void FlxTweenManager::sweep()
+{
+    if (updating > 0 || tweens.size() == live) return;
+    size_t kept = 0;
+    for (auto& tw : tweens) {
+        if (!tw) continue;
+        tw->slot = kept;
+        if (&tweens[kept] != &tw) tweens[kept] = std::move(tw);
+        ++kept;
+    }
+    tweens.resize(kept);
 }
 
 std::shared_ptr<VarTween> FlxTweenManager::tween(FlxBasic* target, TweenProperties values, double duration,

@@ -13,8 +13,10 @@
 // the state destroys them.
 //
 // Tweens started, cancelled or cleared from a callback during an update are safe: an update
-// steps the tweens that were running when it began, and a tween started meanwhile first moves
-// on the next update.
+// steps the tweens that were running when it began, in the order they were added, and a tween
+// started meanwhile first moves on the next update. A tween that leaves only gives up its slot;
+// the slots are swept once the update is over, so any number of tweens ending together cost
+// one pass.
 class FlxTweenManager : public FlxBasic
 {
 public:
@@ -56,7 +58,13 @@ public:
 
 private:
     friend class FlxTween;
+    // In the order added; null where a tween has left since the last sweep.
     std::vector<std::shared_ptr<FlxTween>> tweens;
+    size_t live = 0;
+    int updating = 0;
+    // Counts clears, so an update stops stepping a list that a callback cleared.
+    unsigned long long clears = 0;
     void addTween(std::shared_ptr<FlxTween> tween);
     void removeTween(FlxTween* tween);
+    void sweep();
 };

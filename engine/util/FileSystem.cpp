@@ -100,6 +100,23 @@ std::vector<std::string> readDirectory(const std::string& path)
     return names;
 }
 
+namespace {
+
+// Reads up to `size` bytes, 0 at the end of the file; on an error closes it and raises.
+size_t readSome(int fd, const std::string& path, uint8_t* into, size_t size)
+{
+    for (;;) {
+        ssize_t n = ::read(fd, into, size);
+        if (n >= 0) return size_t(n);
+        if (errno == EINTR) continue;
+        int err = errno;
+        ::close(fd);
+        fail("Could not read", path, err);
+    }
+}
+
+}  // namespace
+
 std::vector<uint8_t> readBytes(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -111,18 +128,35 @@ std::vector<uint8_t> readBytes(const std::string& path)
     }
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (size_t n = readSome(fd, path, buffer, sizeof buffer)) bytes.insert(bytes.end(), buffer, buffer + n);
+    ::close(fd);
+    return bytes;
+}
+
+std::vector<uint8_t> readRegularFile(const std::string& path, size_t maxBytes)
+{
+    // Not blocking: opening a pipe would otherwise wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) fail("Could not read", path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileSystemError("Could not read \"" + path + "\": not a regular file");
+    }
+    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        throw FileSystemError("Could not read \"" + path + "\": larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    std::vector<uint8_t> bytes(size_t(st.st_size));
+    size_t done = 0;
+    // A file that grows while it is read is cut at the size it had.
+    while (done < bytes.size()) {
+        const size_t n = readSome(fd, path, bytes.data() + done, bytes.size() - done);
         if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            fail("Could not read", path, err);
-        }
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        done += n;
     }
     ::close(fd);
+    bytes.resize(done);
     return bytes;
 }
 

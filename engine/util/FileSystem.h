@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -28,6 +29,9 @@ bool isDirectory(const std::string& path);
 std::vector<std::string> readDirectory(const std::string& path);
 std::string readText(const std::string& path);
 std::vector<uint8_t> readBytes(const std::string& path);
+// The bytes of a regular file of at most `maxBytes`; anything else (a folder, a device, a pipe,
+// a larger file) raises FileSystemError without reading it and without waiting for a writer.
+std::vector<uint8_t> readRegularFile(const std::string& path, size_t maxBytes);
 // Replaces the file atomically: the text goes to a temporary file beside it, is synced to disk,
 // then renamed over the target. A crash leaves either the old file or the new one, never half.
 void writeText(const std::string& path, std::string_view text);

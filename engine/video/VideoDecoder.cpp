@@ -21,11 +21,9 @@ namespace {
 
 // A few frames ahead is enough to hide decode time without holding much memory.
 constexpr size_t kQueueFrames = 4;
-// Larger pictures than this are refused rather than allocated: the decoder holds several
-// frames of the size a file claims (its own references and this queue), so a header claiming
-// 8192 x 8192 would cost gigabytes. The cap also holds for frames that change size midway.
-constexpr int kMaxSide = 4096;
-constexpr int64_t kMaxPixels = 4096 * 2304;
+// The size cap (VideoDecoder::maxSide, maxPixels) also holds for frames that change size midway.
+constexpr int kMaxSide = VideoDecoder::maxSide;
+constexpr int64_t kMaxPixels = VideoDecoder::maxPixels;
 // Consecutive decode errors after which a damaged stream is taken as ended.
 constexpr int kMaxErrors = 32;
 // The scaler's vector code writes whole blocks of pixels, past the end of the last row of a

@@ -17,6 +17,12 @@ class BitmapData;
 class VideoDecoder
 {
 public:
+    // Larger pictures than this are refused rather than allocated: the decoder holds several
+    // frames of the size a file claims (its own references and its queue), so a header claiming
+    // 8192 x 8192 would cost gigabytes. Other readers of outside images share the cap.
+    static constexpr int maxSide = 4096;
+    static constexpr long long maxPixels = 4096LL * 2304;
+
     VideoDecoder();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;

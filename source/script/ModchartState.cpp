@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -25,6 +26,8 @@
 #include "core/FlxG.h"
 #include "core/Log.h"
 #include "graphics/BitmapData.h"
+#include "graphics/FlxBitmapFrontEnd.h"
+#include "graphics/FlxGraphic.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxFrames.h"
 #include "graphics/FlxSprite.h"
@@ -32,6 +35,7 @@
 #include "tween/FlxTween.h"
 #include "util/FileSystem.h"
 #include "util/NumberText.h"
+#include "video/VideoDecoder.h"
 
 namespace {
 
@@ -41,9 +45,83 @@ constexpr int maxTableDepth = 32;
 // Whole-number keys above this make a record, so a sparse table cannot blow up into a huge list.
 constexpr double maxListKey = 65536;
 
+// Bytes converted between the script and the game that cost one unit of its budget, as the
+// sandbox bills allocations: copying them takes about as long as an instruction.
+constexpr size_t bytesPerUnit = 16;
+// What one script may leave alive through the game: far above what any real modchart uses.
+constexpr int maxScriptTweens = 10000;
+constexpr int maxScriptSprites = 1000;
+constexpr int maxScriptVideos = 8;
+// Pixels (as shown) of the distinct images one script may hold, 4 bytes each.
+constexpr size_t maxScriptImageBytes = size_t(256) << 20;
+// Longest text the game keeps past the call that gave it: sprite ids, the ids and function
+// names of tweens, image and video names.
+constexpr size_t maxKeptText = 256;
+// Starting a tween: the objects it is made of and its share of each frame's stepping.
+constexpr long long unitsPerTween = 64;
+// Decoding and scaling an image: a unit per pixel decoded and per pixel drawn. That is below
+// what they take (some 4 and 10 units' time, bench_modchart), so that one full-screen image fits
+// a hook call; the per-step wall clock stops a script that decodes several, and each file is
+// decoded once.
+constexpr long long unitsPerPixel = 1;
+// A PNG of the largest size allowed, stored without compression, and its chunks.
+constexpr size_t maxImageFileBytes = size_t(VideoDecoder::maxPixels) * 4 + (size_t(1) << 20);
+
 // Nesting of calls into the script; a state dropped during one is closed when it ends.
 int callDepth = 0;
 bool closePending = false;
+
+// Work of a game function paid for when it returns (a Lua error must not be raised inside it).
+long long billed = 0;
+
+// What the running script has made through the game; let go of when it ends.
+struct ScriptRun
+{
+    std::shared_ptr<int> liveTweens = std::make_shared<int>(0);
+    std::vector<std::weak_ptr<FlxTween>> tweens;
+    std::vector<FlxWeak<FlxSprite>> sprites;
+    int videos = 0;
+    // Images by file (relative path): the FlxG.bitmap key of their graphic.
+    std::map<std::string, std::string> images;
+    size_t imageBytes = 0;
+    std::set<std::string> notices;
+};
+ScriptRun run;
+
+// Held by a script tween's callback: counts the tween as live until it is gone.
+struct TweenTicket
+{
+    std::shared_ptr<int> count;
+    explicit TweenTicket(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
+    ~TweenTicket() { --*count; }
+    TweenTicket(const TweenTicket&) = delete;
+    TweenTicket& operator=(const TweenTicket&) = delete;
+};
+
+// The script's tweens stop with it (their callbacks could reach nothing); its sprites belong to
+// the play state, which the end of a script leaves.
+void endRun()
+{
+    ScriptRun ended = std::exchange(run, ScriptRun{});
+    for (auto& weak : ended.tweens)
+        if (auto tw = weak.lock()) tw->cancel();
+}
+
+// A line traced once per script run.
+void notice(const std::string& key, const std::string& line)
+{
+    if (run.notices.size() < 64 && run.notices.insert(key).second) trace(line);
+}
+
+// A text as traces and messages show it: cut short, so a huge id does not end up in the log,
+// and with control characters (a NUL would cut the message off) shown as '?'.
+std::string shortText(const std::string& text)
+{
+    std::string shown = text.size() <= 64 ? text : text.substr(0, 64) + "...";
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
 
 const Dynamic& saved(std::string_view key)
 {
@@ -98,6 +176,7 @@ bool alive()
 void dropState()
 {
     if (!ModchartState::lua) return;
+    endRun();
     if (callDepth > 0) {
         closePending = true;
         return;
@@ -197,20 +276,30 @@ int dispatchGameFunction(lua_State* l)
         } else {
             const ModchartState::GameFunction& f = it->second;
             std::vector<Dynamic> params;
-            for (size_t p = 0; p < f.params.size(); ++p)
-                params.push_back(toParameter(f.params[p], int(p) < given ? ModchartState::fromLua(l, int(p) + 1) : Dynamic()));
+            for (size_t p = 0; p < f.params.size(); ++p) {
+                Dynamic raw = int(p) < given ? ModchartState::fromLua(l, int(p) + 1) : Dynamic();
+                params.push_back(toParameter(f.params[p], raw));
+                // A table taken as text becomes its JSON text.
+                if ((raw.isArray() || raw.isRecord()) && params.back().isString())
+                    ScriptSandbox::charge(l, (long long)(params.back().stringView().size() / bytesPerUnit));
+            }
+            billed = 0;
+            Dynamic result;
             try {
-                Dynamic result = f.fn(params);
-                if (!result.isNull()) {
-                    ModchartState::toLua(l, result);
-                    results = 1;
-                }
+                result = f.fn(params);
             } catch (const std::exception& e) {
                 std::snprintf(failure, sizeof failure, "%s", e.what());
                 failed = true;
             } catch (...) {
                 std::snprintf(failure, sizeof failure, "%s failed", name);
                 failed = true;
+            }
+            // Paid for outside the function: the budget's stop is a Lua error, which the
+            // handlers above must not catch. So is converting the result.
+            if (billed > 0) ScriptSandbox::charge(l, std::exchange(billed, 0));
+            if (!failed && !result.isNull()) {
+                ModchartState::toLua(l, result);
+                results = 1;
             }
         }
     }
@@ -245,8 +334,9 @@ PlayState* play()
 void reportMissing(const std::string& id, const char* member)
 {
     static std::set<std::string> reported;
-    if (reported.size() < 256 && reported.insert(id + "." + member).second)
-        trace("Script actor '" + id + "' has no " + member + "; the call does nothing");
+    const std::string shown = shortText(id);
+    if (reported.size() < 256 && reported.insert(shown + "." + member).second)
+        trace("Script actor '" + shown + "' has no " + member + "; the call does nothing");
 }
 
 FlxBasic* actorFor(const Dynamic& id, const char* member)
@@ -352,10 +442,29 @@ void addSpriteFunctions()
     });
 }
 
+std::string scriptFilePath(const std::string& folder, const std::string& name, const std::string& suffix);
+
 void addVideoFunctions()
 {
     add("initBackgroundVideo", "s", [](const Args& a) {
-        const std::string path = "assets/videos/" + a[0].asString() + ".webm";
+        // The name stays inside the videos folder; a refused one plays nothing (traced).
+        const std::string name = a[0].asString();
+        std::string path;
+        try {
+            path = scriptFilePath("assets/videos", name, ".webm");
+            if (FileSystem::exists(path) && !std::filesystem::is_regular_file(path))
+                throw std::runtime_error("the video " + path + " is not a regular file");
+        } catch (const std::exception& e) {
+            trace(std::string("No background video: ") + e.what());
+            return Dynamic();
+        }
+        // Each set-up leaves its sprite and last picture behind on the stage.
+        if (run.videos >= maxScriptVideos) {
+            notice("video-cap", "The script has set up " + std::to_string(maxScriptVideos) +
+                                    " background videos; no more are set up");
+            return Dynamic();
+        }
+        ++run.videos;
         trace("playing " + path);
         if (PlayState* s = play()) s->backgroundVideo(path);
         return Dynamic();
@@ -561,19 +670,36 @@ void addWindowFunctions()
 
 enum class Target { Camera, Hud, Actor };
 
-TweenCallback completion(std::string name, std::string argument)
+// Starts a script's tween, which calls the script's function `name` (when given) with
+// `argument` at its end. A tween with texts too long to keep, or one past the cap of live tweens,
+// is not started: the script cannot see its tweens, and a runaway one should not cost the song
+// its whole modchart, so it is traced once and the song goes on.
+void startTween(FlxBasic* target, TweenProperties values, double duration, EaseFunction ease,
+                const Dynamic& nameValue, std::string argument)
 {
-    return [name = std::move(name), argument = std::move(argument)](FlxTween&) {
+    if (!target) return;
+    std::string name = nameValue.asString();
+    if (name.size() > maxKeptText || argument.size() > maxKeptText) {
+        notice("tween-text", "A script tween's id or function name is longer than " + std::to_string(maxKeptText) +
+                                 " bytes; the tween is not started");
+        return;
+    }
+    if (*run.liveTweens >= maxScriptTweens) {
+        notice("tween-cap", "The script has " + std::to_string(maxScriptTweens) +
+                                " tweens running; no more start until some end");
+        return;
+    }
+    billed += unitsPerTween;
+    auto ticket = std::make_shared<TweenTicket>(run.liveTweens);
+    TweenCallback done = [name = std::move(name), argument = std::move(argument), ticket](FlxTween&) {
         if (name.empty() || !ModchartState::lua) return;
         ModchartState::callLua(name, {Dynamic(argument)});
     };
-}
-
-void startTween(FlxBasic* target, TweenProperties values, double duration, EaseFunction ease,
-                TweenCallback done)
-{
-    if (!target) return;
-    FlxTween::tween(target, std::move(values), duration, {.ease = std::move(ease), .onComplete = std::move(done)});
+    auto tw = FlxTween::tween(target, std::move(values), duration, {.ease = std::move(ease), .onComplete = std::move(done)});
+    // Finished tweens leave their entries expired; they go once the list is twice the cap.
+    if (run.tweens.size() >= size_t(2 * maxScriptTweens))
+        std::erase_if(run.tweens, [](const std::weak_ptr<FlxTween>& w) { return w.expired(); });
+    run.tweens.push_back(tw);
 }
 
 void addTweenFamily(const std::string& suffix, EaseFunction ease)
@@ -609,8 +735,8 @@ void addTweenFamily(const std::string& suffix, EaseFunction ease)
             TweenProperties values{{b.first, a[o].asFloat()}};
             if (b.second) values.emplace_back(b.second, a[o + 1].asFloat());
             const size_t durationAt = o + (b.second ? 2 : 1);
-            startTween(target, std::move(values), a[durationAt].asFloat(), ease,
-                       completion(a[durationAt + 1].asString(), actor ? a[0].asString() : "camera"));
+            startTween(target, std::move(values), a[durationAt].asFloat(), ease, a[durationAt + 1],
+                       actor ? a[0].asString() : "camera");
             return Dynamic();
         });
     }
@@ -623,8 +749,8 @@ void addTweenFunctions()
     addTweenFamily("In", FlxEase::cubeIn);
     auto fade = [](const char* name, EaseFunction ease) {
         add(name, "sffs", [ease](const Args& a) {
-            startTween(actorFor(a[0], "alpha"), {{"alpha", a[1].asFloat()}}, a[2].asFloat(), ease,
-                       completion(a[3].asString(), a[0].asString()));
+            startTween(actorFor(a[0], "alpha"), {{"alpha", a[1].asFloat()}}, a[2].asFloat(), ease, a[3],
+                       a[0].asString());
             return Dynamic();
         });
     };
@@ -688,19 +814,25 @@ Dynamic tableFromLua(lua_State* l, int index, int depth)
     index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(l) + index + 1 : index;
     bool isList = true;
     long long entries = 0;
+    double span = 0;
+    size_t keyBytes = 0;
     lua_pushnil(l);
     while (lua_next(l, index) != 0) {
         ++entries;
         if (lua_type(l, -2) != LUA_TNUMBER) {
             isList = false;
+            if (lua_type(l, -2) == LUA_TSTRING) keyBytes += lua_objlen(l, -2);
         } else {
             const double k = lua_tonumber(l, -2);
             if (k != std::floor(k) || k < 1 || k > maxListKey) isList = false;
+            else span = std::max(span, k);
         }
         lua_pop(l, 1);
     }
-    // Paid for like the script's own work: a table that holds itself twice is 2^depth reads.
-    ScriptSandbox::charge(l, entries + 1);
+    // Paid for like the script's own work: a table that holds itself twice is 2^depth reads, and
+    // a list is as long as its highest key, so {[65536] = 1} costs what 65536 entries do.
+    ScriptSandbox::charge(l, (isList ? std::max(entries, (long long)span) : entries) + 1 +
+                                 (long long)(keyBytes / bytesPerUnit));
     Dynamic out = isList ? Dynamic::array() : Dynamic::record();
     lua_pushnil(l);
     while (lua_next(l, index) != 0) {
@@ -732,6 +864,8 @@ Dynamic fromLuaAt(lua_State* l, int index, int depth)
     case LUA_TSTRING: {
         size_t size = 0;
         const char* s = lua_tolstring(l, index, &size);
+        // Every read is a copy, so one string read back many times is paid each time.
+        ScriptSandbox::charge(l, (long long)(size / bytesPerUnit));
         return Dynamic(std::string(s, size));
     }
     case LUA_TTABLE: return tableFromLua(l, index, depth);
@@ -755,10 +889,12 @@ bool toLuaAt(lua_State* l, const Dynamic& v, int depth)
     case Dynamic::Type::Float: lua_pushnumber(l, v.asFloat()); return true;
     case Dynamic::Type::String: {
         const std::string_view s = v.stringView();
+        ScriptSandbox::charge(l, (long long)(s.size() / bytesPerUnit));
         lua_pushlstring(l, s.data(), s.size());
         return true;
     }
     case Dynamic::Type::Array: {
+        ScriptSandbox::charge(l, (long long)v.size() + 1);
         lua_createtable(l, int(v.size()), 0);
         for (size_t i = 0; i < v.size(); ++i) {
             lua_pushinteger(l, lua_Integer(i + 1));
@@ -768,6 +904,7 @@ bool toLuaAt(lua_State* l, const Dynamic& v, int depth)
         return true;
     }
     case Dynamic::Type::Record: {
+        ScriptSandbox::charge(l, (long long)v.members().size() + 1);
         lua_createtable(l, 0, int(v.members().size()));
         for (const auto& [key, value] : v.members()) {
             lua_pushlstring(l, key.data(), key.size());
@@ -873,6 +1010,7 @@ ModchartState* ModchartState::createModchartState()
         closePending = false;
     }
     delete std::exchange(PlayState::luaModchart, nullptr);
+    endRun();
     auto* state = new ModchartState();
 
     lua = ScriptSandbox::open();
@@ -1073,12 +1211,117 @@ FlxBasic* ModchartState::getActorByName(const std::string& id)
 
 namespace {
 
-std::shared_ptr<BitmapData> readScriptImage(const std::string& image)
+// The relative path of a file that a script names, inside `folder`: refused (with a message
+// that names only what the script gave) when the name could lead elsewhere or be cut short.
+std::string scriptFilePath(const std::string& folder, const std::string& name, const std::string& suffix)
 {
-    const std::string path = FileSystem::cwd() + "assets/data/" + songFolderName() + "/" + image + ".png";
-    auto bitmap = BitmapData::fromFile(path);
-    if (!bitmap || bitmap->empty()) throw std::runtime_error("cannot read the image " + path);
-    return bitmap;
+    const std::string shown = shortText(name) + suffix;
+    if (name.empty() || name.size() > maxKeptText) throw std::runtime_error("the file name " + shown + " is empty or too long");
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) throw std::runtime_error("the file name " + shown + " holds a control character");
+    // Not repeated: it could hold the user's folders.
+    if (name.front() == '/') throw std::runtime_error("a file name that is absolute is refused");
+    for (size_t at = 0; at <= name.size();) {
+        const size_t slash = std::min(name.find('/', at), name.size());
+        if (name.compare(at, slash - at, "..") == 0) throw std::runtime_error("the file name " + shown + " leads out of its folder");
+        at = slash + 1;
+    }
+    // Links are followed: one leading out of the folder is refused too.
+    std::optional<std::string> inside = FileSystem::pathInside(folder, name + suffix);
+    if (!inside) throw std::runtime_error("the file name " + shown + " leads out of its folder");
+    return *inside;
+}
+
+std::string songDataFolder()
+{
+    const std::string folder = songFolderName();
+    if (!FileSystem::pathInside("assets/data", folder)) throw std::runtime_error("the song's folder name leads out of assets/data");
+    return "assets/data/" + folder;
+}
+
+// Width and height from a PNG's header, or nullopt when the bytes are no PNG.
+std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::vector<uint8_t>& bytes)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), signature, 8) != 0 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    auto word = [&](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    return std::pair{word(16), word(20)};
+}
+
+// The graphic of a script image: "assets/data/<song folder>/<image>.png", read and decoded once
+// per script run (shrunk to fit the screen when `fitScreen`). Throws with the relative path.
+FlxGraphic* scriptImage(const std::string& image, bool fitScreen)
+{
+    const std::string path = scriptFilePath(songDataFolder(), image, ".png");
+    const std::string cacheKey = (fitScreen ? "fit:" : "full:") + path;
+    if (auto it = run.images.find(cacheKey); it != run.images.end())
+        if (FlxGraphic* cached = FlxG::bitmap.get(it->second)) return cached;
+
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = FileSystem::readRegularFile(path, maxImageFileBytes);
+    } catch (const std::exception& e) {
+        // The reader's message names the same relative path.
+        throw std::runtime_error(std::string("cannot read the image: ") + e.what());
+    }
+    auto size = pngSize(bytes);
+    if (!size) throw std::runtime_error("cannot read the image " + path + ": not a PNG file");
+    const auto [width, height] = *size;
+    // Refused before decoding: the decoded pixels are what would cost the memory and the time.
+    if (width == 0 || height == 0 || width > uint32_t(VideoDecoder::maxSide) || height > uint32_t(VideoDecoder::maxSide) ||
+        (long long)width * height > VideoDecoder::maxPixels)
+        throw std::runtime_error("cannot read the image " + path + ": " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " is larger than images may be (" +
+                                 std::to_string(VideoDecoder::maxSide) + " x " +
+                                 std::to_string(VideoDecoder::maxPixels / VideoDecoder::maxSide) + ")");
+    const double scale = fitScreen ? std::min({1.0, double(FlxG::width) / width, double(FlxG::height) / height}) : 1.0;
+    const int w = std::max(1, int(width * scale));
+    const int h = std::max(1, int(height * scale));
+    const size_t shownBytes = size_t(w) * size_t(h) * 4;
+    if (run.imageBytes + shownBytes > maxScriptImageBytes)
+        throw std::runtime_error("cannot show the image " + path + ": the script's images would take more than " +
+                                 std::to_string(maxScriptImageBytes >> 20) + " MB");
+    billed += ((long long)width * height + (scale < 1 ? (long long)w * h : 0)) * unitsPerPixel;
+
+    auto bitmap = BitmapData::fromBytes(bytes.data(), bytes.size(), path);
+    if (!bitmap || bitmap->empty()) throw std::runtime_error("cannot read the image " + path + ": not a readable PNG file");
+    bytes = {};
+    // At scale 1 the drawn copy would be the image itself.
+    if (fitScreen && scale < 1) {
+        auto pixels = std::make_shared<BitmapData>(w, h, true, 0);
+        FlxMatrix matrix;
+        matrix.scale(scale, scale);
+        pixels->draw(*bitmap, matrix, true);
+        bitmap = std::move(pixels);
+    }
+    const std::string key = FlxG::bitmap.getUniqueKey("modchart:" + path);
+    FlxGraphic* graphic = FlxG::bitmap.add(std::move(bitmap), key);
+    run.images[cacheKey] = key;
+    run.imageBytes += shownBytes;
+    return graphic;
+}
+
+// Script sprites count against the cap until they are gone (they stay alive off the stage).
+void checkSpriteRoom(const std::string& id)
+{
+    if (id.size() > maxKeptText)
+        throw std::runtime_error("the sprite id " + shortText(id) + " is longer than " + std::to_string(maxKeptText) + " bytes");
+    std::erase_if(run.sprites, [](const FlxWeak<FlxSprite>& s) { return !s; });
+    if (run.sprites.size() >= size_t(maxScriptSprites))
+        throw std::runtime_error("the script has made " + std::to_string(maxScriptSprites) + " sprites; no more can be made");
+}
+
+void registerSprite(const std::string& id, FlxSprite* sprite)
+{
+    run.sprites.emplace_back(sprite);
+    // Entries whose sprite has gone with an earlier song resolve to nothing; past a bound they go,
+    // so that the registry cannot grow song after song.
+    if (ModchartState::luaSprites.size() >= size_t(2 * maxScriptSprites))
+        std::erase_if(ModchartState::luaSprites, [](const auto& entry) { return !entry.second; });
+    ModchartState::luaSprites[id] = FlxWeak<FlxSprite>(sprite);
 }
 
 void putOnStage(FlxSprite* sprite, bool behind)
@@ -1108,19 +1351,12 @@ void putOnStage(FlxSprite* sprite, bool behind)
 
 std::string ModchartState::makeLuaSprite(const std::string& image, const std::string& id, bool behind)
 {
-    auto bitmap = readScriptImage(image);
-    const double scale = std::min({1.0, double(FlxG::width) / bitmap->width(), double(FlxG::height) / bitmap->height()});
-    const int w = std::max(1, int(bitmap->width() * scale));
-    const int h = std::max(1, int(bitmap->height() * scale));
-    auto pixels = std::make_shared<BitmapData>(w, h, true, 0);
-    FlxMatrix matrix;
-    matrix.scale(scale, scale);
-    pixels->draw(*bitmap, matrix, true);
-
+    checkSpriteRoom(id);
+    FlxGraphic* graphic = scriptImage(image, true);
     auto* sprite = new FlxSprite(0, 0);
-    sprite->loadGraphic(pixels);
+    sprite->loadGraphic(graphic);
     putOnStage(sprite, behind);
-    luaSprites[id] = FlxWeak<FlxSprite>(sprite);
+    registerSprite(id, sprite);
     return id;
 }
 
@@ -1128,16 +1364,18 @@ std::string ModchartState::makeAnimatedLuaSprite(const std::string& image, const
                                                  const std::vector<std::string>& prefixes,
                                                  const std::string& startAnim, const std::string& id)
 {
-    auto bitmap = readScriptImage(image);
-    const std::string base = FileSystem::cwd() + "assets/data/" + songFolderName() + "/" + image;
+    checkSpriteRoom(id);
+    FlxGraphic* graphic = scriptImage(image, false);
+    const std::string description = scriptFilePath(songDataFolder(), image, ".xml");
+    const std::vector<uint8_t> xml = FileSystem::readRegularFile(description, maxImageFileBytes);
     auto* sprite = new FlxSprite(0, 0);
-    sprite->loadGraphic(bitmap);
-    sprite->setFrames(FlxAtlasFrames::fromSparrow(sprite->graphic(), base + ".xml"));
-    trace("Frames of " + id + ": " + std::to_string(sprite->numFrames()));
+    sprite->loadGraphic(graphic);
+    sprite->setFrames(FlxAtlasFrames::fromSparrowText(sprite->graphic(), std::string_view(reinterpret_cast<const char*>(xml.data()), xml.size())));
+    trace("Frames of " + shortText(id) + ": " + std::to_string(sprite->numFrames()));
     for (size_t p = 0; p < names.size() && p < prefixes.size(); ++p)
         sprite->animation.addByPrefix(names[p], prefixes[p], 24, false);
     putOnStage(sprite, false);
-    luaSprites[id] = FlxWeak<FlxSprite>(sprite);
+    registerSprite(id, sprite);
     sprite->animation.play(startAnim);
     return id;
 }

@@ -26,6 +26,11 @@ class FlxState;
 // to load or run, a hook or global access that fails, or a limit reached, is shown in the window
 // alert (traced headless), the state is dropped and the game goes back to the main menu through
 // `newMainMenu`. After that every operation is a harmless no-op.
+//
+// What a script makes through the game counts against its limits too: values converted pay by
+// entry and byte, images by pixel, tweens by start; it may keep at most 10,000 tweens running,
+// 1,000 sprites, 8 video set-ups and 256 MB of distinct images, and texts the game keeps (ids,
+// function names) of at most 256 bytes. Its tweens end with it.
 class ModchartState
 {
 public:
@@ -34,7 +39,8 @@ public:
     // The running script's state; null while no script runs.
     static inline lua_State* lua = nullptr;
     // Script sprites by id, for the whole run. The play state owns the sprites it shows, so an
-    // entry whose sprite has gone with an earlier song resolves to null.
+    // entry whose sprite has gone with an earlier song resolves to null (until such entries are
+    // let go, once there are 2,000 entries).
     static inline std::map<std::string, FlxWeak<FlxSprite>, std::less<>> luaSprites;
     // The main menu a script error returns to (set at start-up). Unset: the error is only shown.
     static inline std::function<FlxState*()> newMainMenu;
@@ -73,7 +79,9 @@ public:
     // a display member of the play state (cameras included). Null when nothing answers.
     static FlxBasic* getActorByName(const std::string& id);
     // A sprite from "assets/data/<song folder>/<image>.png", shrunk to fit the game screen, put on
-    // stage (behind the characters when asked). Throws std::runtime_error when unreadable.
+    // stage (behind the characters when asked). The image must be a regular PNG file inside that
+    // folder, at most the video size cap; each file is decoded once per script run. Throws
+    // std::runtime_error (naming the relative path only) when it cannot be made.
     static std::string makeLuaSprite(const std::string& image, const std::string& id, bool behind);
     static std::string makeAnimatedLuaSprite(const std::string& image, const std::vector<std::string>& names,
                                              const std::vector<std::string>& prefixes,

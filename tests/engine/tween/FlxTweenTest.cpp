@@ -306,3 +306,76 @@ TEST(FlxTween, DrivesRealSpritesThroughTheirMemberTable)
     EXPECT_EQ(tinted.color, 0x4E7093u);
     EXPECT_EQ(tinted.alpha, 1);  // an opaque colour makes the sprite opaque
 }
+
+TEST(FlxTween, ManyTweensEndingTogetherLeaveInOneSweepAndInOrder)
+{
+    // Far more than any state starts; removing them one by one with a search each would take
+    // hours, so this finishing at all is the check.
+    constexpr int count = 720000;
+    FlxTweenManager m;
+    Sprite s;
+    std::vector<int> order;
+    order.reserve(count);
+    for (int i = 0; i < count; ++i)
+        m.num(0, 1, 0.5, {.onComplete = [&order, i](FlxTween&) { order.push_back(i); }});
+    EXPECT_EQ(m.size(), size_t(count));
+    m.update(0.25);
+    EXPECT_TRUE(order.empty());
+    m.update(0.25);
+    ASSERT_EQ(order.size(), size_t(count));
+    for (int i = 0; i < count; i += 9973) ASSERT_EQ(order[size_t(i)], i);
+    EXPECT_EQ(order.back(), count - 1);
+    EXPECT_EQ(m.size(), 0u);
+
+    // Cancelled one by one outside an update, in any order: each leaves at once.
+    std::vector<std::shared_ptr<NumTween>> kept;
+    for (int i = 0; i < count / 4; ++i) kept.push_back(m.num(0, 1, 1));
+    for (size_t i = kept.size(); i-- > 0;) kept[i]->cancel();
+    EXPECT_EQ(m.size(), 0u);
+    m.update(1);
+}
+
+TEST(FlxTween, CallbacksThatCancelStartOrClearDuringAnEndingUpdate)
+{
+    FlxTweenManager m;
+    Sprite a, b, c;
+    std::vector<std::string> calls;
+    std::shared_ptr<VarTween> later, started;
+    // Ends first and cancels a tween that ends in the same update further down the list.
+    m.tween(&a, {{"x", 10}}, 0.5, {.onComplete = [&](FlxTween&) {
+                                       calls.push_back("a");
+                                       later->cancel();
+                                       started = m.tween(&c, {{"x", 10}}, 0.5);
+                                   }});
+    later = m.tween(&b, {{"x", 10}}, 0.5, {.onComplete = [&](FlxTween&) { calls.push_back("b"); }});
+    auto last = m.tween(&c, {{"y", 10}}, 0.5, {.onComplete = [&](FlxTween&) { calls.push_back("c"); }});
+    m.update(0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    EXPECT_DOUBLE_EQ(b.x, 0) << "cancelled before its turn";
+    EXPECT_EQ(c.x, 0) << "started during the update: first moves on the next";
+    EXPECT_EQ(m.size(), 1u);
+    m.update(0.25);
+    EXPECT_DOUBLE_EQ(c.x, 5);
+
+    // A callback that clears the manager stops the update there.
+    bool secondRan = false;
+    m.tween(&a, {{"y", 1}}, 0.1, {.onComplete = [&](FlxTween&) { m.clear(); }});
+    m.tween(&b, {{"y", 1}}, 0.1, {.onComplete = [&](FlxTween&) { secondRan = true; }});
+    m.update(0.5);
+    EXPECT_FALSE(secondRan);
+    EXPECT_EQ(m.size(), 0u);
+    EXPECT_FALSE(started->active);
+    m.update(0.5);
+    EXPECT_FALSE(secondRan);
+
+    // A tween taken over by another manager leaves this one.
+    FlxTweenManager other;
+    auto moved = m.tween(&a, {{"x", 20}}, 1);
+    other.add(moved);
+    EXPECT_EQ(m.size(), 0u);
+    EXPECT_EQ(other.size(), 1u);
+    m.update(0.5);
+    EXPECT_DOUBLE_EQ(a.x, 10);
+    other.update(0.5);
+    EXPECT_DOUBLE_EQ(a.x, 15);
+}

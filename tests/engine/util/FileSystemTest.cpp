@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "util/Date.h"
@@ -107,6 +108,28 @@ TEST_F(FileSystemTest, PathInsideStaysInItsFolder)
         if (path) {
             EXPECT_EQ(*path, std::string("songs/a/") + c.name);
         }
+    }
+}
+
+// Outside files read whole only when they are plain files of a bounded size: a device or a pipe
+// would be read (or waited on) for ever.
+TEST_F(FileSystemTest, RegularFilesOnlyAndOfABoundedSize)
+{
+    using namespace FileSystem;
+    writeText("a.bin", "12345678");
+    EXPECT_EQ(readRegularFile("a.bin", 8).size(), 8u);
+    EXPECT_EQ(readRegularFile("a.bin", 100).size(), 8u);
+    fs::create_directory("folder");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    fs::create_symlink("a.bin", "link");
+    EXPECT_EQ(readRegularFile("link", 8).size(), 8u) << "a link to a plain file is read";
+    for (const char* path : {"folder", "pipe", "/dev/zero", "nothing"})
+        EXPECT_THROW(readRegularFile(path, 1 << 20), FileSystemError) << path;
+    try {
+        readRegularFile("a.bin", 7);
+        ADD_FAILURE() << "a file above the bound was read";
+    } catch (const FileSystemError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 7 bytes"), std::string::npos) << e.what();
     }
 }
 

@@ -14,7 +14,10 @@
 #include "graphics/FlxBar.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxSprite.h"
+#include "tween/FlxTweenManager.h"
 #include "util/FileSystem.h"
+
+#include <sys/stat.h>
 
 // A song's script run against the real play state: life cycle, globals and hooks, errors,
 // the sandbox, value conversion and the game functions.
@@ -598,11 +601,14 @@ TEST_F(ModchartTest, TweensMoveTargetsAndCallBackByName)
     EXPECT_FALSE(traces.contains("LUA ERROR"));
     EXPECT_NE(ModchartState::lua, nullptr);
 
-    // A tween that ends after the script has gone calls nothing.
+    // The script's tweens end with it: nothing moves on and nothing is called.
     ASSERT_EQ(lua("tweenPos('dad', 1, 1, 0.1, 'finished')"), "");
+    stepSeconds(0.05);
+    const double stoppedAt = PlayState::dad->x;
     bridge.die();
     stepSeconds(0.3);
-    EXPECT_DOUBLE_EQ(PlayState::dad->x, 1);
+    EXPECT_DOUBLE_EQ(PlayState::dad->x, stoppedAt);
+    EXPECT_GT(PlayState::dad->x, 1);
     EXPECT_EQ(ModchartState::lua, nullptr);
 }
 
@@ -666,6 +672,312 @@ TEST_F(ModchartTest, CharacterSwapsKeepThePlaceAndFollowTheNames)
     EXPECT_EQ(play()->members.back(), static_cast<FlxBasic*>(PlayState::boyfriend));
     stepSeconds(0.5);
     EXPECT_NE(ModchartState::lua, nullptr);
+}
+
+// ---- What a script makes through the game: costs, caps and its files ----
+
+// Scripts that use the game functions and conversions heavily: a fixture image folder, and a
+// song played with one script until it stops or the song ends.
+struct ScriptLimitsTest : ModchartTest
+{
+    void SetUp() override
+    {
+        ModchartTest::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+        // Sanitized code runs several times slower than the wall-clock backstop assumes; the
+        // budget's units are what these tests hold scripts to.
+        ScriptSandbox::limits.frameSeconds *= 10;
+#endif
+    }
+
+    std::filesystem::path songFolder() const { return cwd.path() / "assets/data/play-fixture"; }
+
+    void image(const std::string& name, int w, int h)
+    {
+        std::filesystem::create_directories(songFolder());
+        ASSERT_TRUE(BitmapData(w, h, true, 0xFF336699).savePNG((songFolder() / (name + ".png")).string()));
+    }
+
+    struct Outcome
+    {
+        std::string alert;  // empty when none was shown
+        int songFrames = 0;
+        bool songEnded = false;
+        double seconds = 0;
+    };
+
+    // Plays the song with the script until the play state leaves (or `frames` frames of the song).
+    Outcome playSong(const std::string& script, int frames = 120)
+    {
+        traces.lines.clear();
+        mainMenus = 0;
+        const auto began = std::chrono::steady_clock::now();
+        startWith(script);
+        Outcome o;
+        for (int i = 0; i < 4000 && play() && o.songFrames <= frames; ++i) {
+            driver->step(1);
+            if (play() && play()->songStarted) ++o.songFrames;
+        }
+        o.songEnded = !play() && mainMenus == 0;
+        o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        for (const std::string& line : traces.lines)
+            if (line.starts_with("Velloc Engine Modcharts: ")) o.alert = line;
+        return o;
+    }
+
+    void reset()
+    {
+        driver.reset();
+        bridge.die();
+        bindSave();
+    }
+};
+
+// Each hostile script goes around the interpreter through the game's side; each must be stopped
+// within a second of song time instead of hanging the frame or growing without bound.
+TEST_F(ScriptLimitsTest, WorkDoneThroughTheGameIsPaidForByTheScript)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"one 8 MB string held 60 times in a global read back each frame",
+         "local big = string.rep('x', 8e6) local t = {} for i = 1, 60 do t[i] = big end\n"
+         "function update() cameraAngle = t end"},
+        {"the same string as five globals read back each frame",
+         "local big = string.rep('x', 8e6)\n"
+         "function update() cameraAngle = big camHudAngle = big showOnlyStrums = big strumLine1Visible = big end"},
+        {"sparse lists read back", "local t = {} for i = 1, 1000 do t[i] = {[65536] = 1} end function update() cameraAngle = t end"},
+        {"a big table given as an actor id",
+         "local id = {} for i = 1, 1e5 do id[i] = i end function update() for i = 1, 100 do setActorX(1, id) end end"},
+        {"sparse tables given as actor ids",
+         "local id = {} for i = 1, 200 do id[i] = {[60000] = i} end function update() while true do getActorX(id) end end"},
+        {"big tables as the names of tweens' functions",
+         "local n = {} for i = 1, 1e4 do n[i] = 'name' .. i end\n"
+         "function update() while true do tweenPos('dad', 1, 1, 100, n) end end"},
+        {"a big string handed to a game function over and over",
+         "local s = string.rep('y', 4e6) function update() while true do getActorX(s) end end"},
+        {"tweens started without end", "function update() while true do tweenAngle('dad', 1, 1000) end end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = playSong(c.script);
+        EXPECT_NE(o.alert.find("ran too long"), std::string::npos) << o.alert;
+        EXPECT_EQ(mainMenus, 1);
+        EXPECT_EQ(ModchartState::lua, nullptr);
+        // A bound well above what any of them takes, so that a hang fails here.
+        EXPECT_LT(o.seconds, 5.0);
+        reset();
+    }
+    EXPECT_EQ(ScriptSandbox::openStates(), 0);
+}
+
+TEST_F(ScriptLimitsTest, TextsTheGameKeepsAreShort)
+{
+    image("img", 16, 16);
+    startWith("long = string.rep('n', 300) big = {} for i = 1, 1e4 do big[i] = i end");
+    const size_t before = FlxTweenManager::globalManager().size();
+    // Tweens that would keep long texts are not started; the script goes on.
+    EXPECT_EQ(lua("tweenPos('dad', 1, 1, 10, long); tweenPos(long, 1, 1, 10); tweenPos('dad', 1, 1, 10, big)"), "");
+    EXPECT_EQ(FlxTweenManager::globalManager().size(), before);
+    EXPECT_TRUE(traces.contains("longer than 256 bytes; the tween is not started"));
+    EXPECT_NE(lua("makeSprite('img', long, false)").find("longer than 256 bytes"), std::string::npos);
+    EXPECT_NE(lua("makeSprite('img', big, false)").find("longer than 256 bytes"), std::string::npos);
+    // A missing actor is traced with its id cut short.
+    EXPECT_EQ(lua("setActorX(1, big); setActorY(1, long)"), "");
+    for (const std::string& line : traces.lines) EXPECT_LT(line.size(), 300u) << line.substr(0, 80);
+    EXPECT_NE(ModchartState::lua, nullptr);
+}
+
+TEST_F(ScriptLimitsTest, LiveTweensAreCappedAndEndWithTheScript)
+{
+    startWith("done = 0 function finished() done = done + 1 end");
+    FlxTweenManager& tweens = FlxTweenManager::globalManager();
+    const size_t before = tweens.size();
+    ASSERT_EQ(lua("for i = 1, 12000 do tweenAngle('dad', i, 0.5, 'finished') end"), "");
+    EXPECT_EQ(tweens.size(), before + 10000);
+    EXPECT_TRUE(traces.contains("The script has 10000 tweens running; no more start until some end"));
+    stepSeconds(0.6);
+    EXPECT_EQ(num("done"), 10000) << "every started tween ends and calls back";
+    EXPECT_DOUBLE_EQ(PlayState::dad->angle, 10000);
+    // Room again once they have ended; the rest end with the script.
+    ASSERT_EQ(lua("for i = 1, 50 do tweenPos('dad', i, i, 60) end"), "");
+    EXPECT_EQ(tweens.size(), before + 50);
+    bridge.die();
+    EXPECT_EQ(tweens.size(), before);
+}
+
+// Started over 144 frames, all timed to end at the same song time: only the capped number runs,
+// and their common end costs one frame, not a stall.
+TEST_F(ScriptLimitsTest, TweensTimedToEndTogetherDoNotStallTheSong)
+{
+    const Outcome o = playSong("function update() if songPos < 1200 then for i = 1, 5000 do tweenPos('dad', i, 1, 1.25 - songPos / 1000) end end end\n"
+                           "function beatHit() tweenAngle('boyfriend', 1, 0.1) end",
+                           200);
+    EXPECT_EQ(o.alert, "");
+    EXPECT_GE(o.songFrames, 200);
+    ASSERT_NE(ModchartState::lua, nullptr);
+    EXPECT_LE(FlxTweenManager::globalManager().size(), 10000u + 64u);
+    EXPECT_LT(o.seconds, 20.0);
+}
+
+TEST_F(ScriptLimitsTest, ScriptSpritesAreCappedAndShareTheirDecodedImage)
+{
+    image("small", 8, 8);
+    startWith("x = 1");
+    ASSERT_EQ(lua("for i = 1, 999 do makeSprite('small', 's' .. i, i % 2 == 0) end"), "");
+    auto* first = dynamic_cast<FlxSprite*>(ModchartState::getActorByName("s1"));
+    auto* last = dynamic_cast<FlxSprite*>(ModchartState::getActorByName("s999"));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->graphic(), last->graphic()) << "one file is decoded once";
+    // A changed file is not read again while the script runs.
+    image("small", 4, 4);
+    ASSERT_EQ(lua("makeSprite('small', 's1000', false)"), "");
+    EXPECT_EQ(dynamic_cast<FlxSprite*>(ModchartState::getActorByName("s1000"))->frameWidth, 8);
+    // Replacing an id or taking a sprite off the stage frees no room: the sprite still lives.
+    EXPECT_EQ(lua("destroySprite('s5')"), "");
+    EXPECT_NE(lua("makeSprite('small', 's1', false)").find("no more can be made"), std::string::npos);
+    EXPECT_NE(ModchartState::lua, nullptr);
+}
+
+// Image names that lead out of the song's folder, files that are not images or are too large:
+// each is refused quickly with a message naming only the script's own name, and nothing is made.
+TEST_F(ScriptLimitsTest, ScriptImagesAreRegularFilesInsideTheSongFolder)
+{
+    namespace fs = std::filesystem;
+    image("img", 32, 32);
+    ASSERT_TRUE(BitmapData(32, 32, true, 0xFFFF0000).savePNG((cwd.path() / "assets/data/outside.png").string()));
+    ASSERT_TRUE(BitmapData(4097, 1, true, 0xFFFF0000).savePNG((songFolder() / "wide.png").string()));
+    // A header claiming 16384 x 16384: refused by its size alone, before anything is decoded.
+    {
+        std::ofstream png(songFolder() / "huge.png", std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0};
+        png.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    std::ofstream(songFolder() / "text.png") << "not an image";
+    fs::create_symlink(cwd.path() / "assets/data/outside.png", songFolder() / "linkOut.png");
+    fs::create_symlink("img.png", songFolder() / "linkIn.png");
+    fs::create_symlink("/dev", songFolder() / "dev");
+    fs::create_directories(songFolder() / "folder.png");
+    ASSERT_EQ(mkfifo((songFolder() / "pipe.png").c_str(), 0600), 0);
+    startWith("x = 1");
+
+    struct Case
+    {
+        const char* what;
+        std::string call;
+        const char* error;
+    };
+    const std::string absolute = (songFolder() / "img").string();
+    const Case cases[] = {
+        {"a name leading up", "makeSprite('../outside', 'a', false)", "leads out of its folder"},
+        {"a name leading up from within", "makeSprite('sub/../../outside', 'a', false)", "leads out of its folder"},
+        {"an absolute name", "makeSprite('" + absolute + "', 'a', false)", "absolute is refused"},
+        {"a NUL cutting off the suffix", "makeSprite('img.png\\0', 'a', false)", "control character"},
+        {"a new line", "makeSprite('img\\n', 'a', false)", "control character"},
+        {"a link leading out", "makeSprite('linkOut', 'a', false)", "leads out of its folder"},
+        {"a device through a folder link", "makeSprite('dev/zero', 'a', false)", "leads out of its folder"},
+        {"a pipe", "makeSprite('pipe', 'a', false)", "not a regular file"},
+        {"a folder", "makeSprite('folder', 'a', false)", "not a regular file"},
+        {"a missing file", "makeSprite('missing', 'a', false)", "cannot read the image"},
+        {"a file that is no PNG", "makeSprite('text', 'a', false)", "not a PNG file"},
+        {"a huge PNG", "makeSprite('huge', 'a', false)", "16384 x 16384 is larger than images may be (4096 x 2304)"},
+        {"a PNG wider than the cap", "makeSprite('wide', 'a', false)", "4097 x 1 is larger"},
+        {"an empty name", "makeSprite('', 'a', false)", "empty or too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = lua(c.call);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find(cwd.path().string()), std::string::npos) << "no absolute path: " << error;
+        EXPECT_EQ(ModchartState::getActorByName("a"), nullptr);
+    }
+    // A link that stays inside is followed.
+    EXPECT_EQ(lua("makeSprite('linkIn', 'in', false)"), "");
+    EXPECT_NE(ModchartState::getActorByName("in"), nullptr);
+    EXPECT_NE(ModchartState::lua, nullptr);
+}
+
+TEST_F(ScriptLimitsTest, BackgroundVideoNamesStayInTheVideosFolder)
+{
+    startWith("x = 1");
+    for (const char* name : {"../data/play-fixture/modchart", "/etc/passwd", "intro.webm\\0", "a/../../b", ""}) {
+        SCOPED_TRACE(name);
+        traces.lines.clear();
+        EXPECT_EQ(lua(std::string("initBackgroundVideo('") + name + "')"), "");
+        EXPECT_TRUE(traces.contains("No background video: "));
+        EXPECT_FALSE(traces.contains("playing "));
+        EXPECT_EQ(play()->videoSprite, nullptr);
+    }
+    // Each set-up leaves a sprite behind: a script gets a few.
+    traces.lines.clear();
+    EXPECT_EQ(lua("for i = 1, 12 do initBackgroundVideo('Intro ' .. i) end"), "");
+    int setUps = 0;
+    for (const std::string& line : traces.lines) setUps += line.starts_with("playing assets/videos/Intro ");
+    EXPECT_EQ(setUps, 8);
+    EXPECT_TRUE(traces.contains("The script has set up 8 background videos; no more are set up"));
+    EXPECT_NE(ModchartState::lua, nullptr);
+}
+
+// Heavy but honest modcharts: each plays to the song's end without a stop.
+TEST_F(ScriptLimitsTest, HeavyModchartsRunToTheSongsEnd)
+{
+    image("backdrop", 1024, 576);
+    image("small", 64, 64);
+    image("bar", 1280, 40);
+    std::filesystem::create_directories(cwd.path() / "assets/videos/daWeirdVid");
+    std::filesystem::copy_file(std::string(BW_CONTENT_DIR) + "/assets/videos/daWeirdVid/dontDelete.webm",
+                               cwd.path() / "assets/videos/daWeirdVid/dontDelete.webm");
+    std::filesystem::copy_file(std::string(BW_CONTENT_DIR) + "/assets/videos/sampleLoop.webm",
+                               cwd.path() / "assets/videos/Sample Loop.webm");
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        const char* traced = "";  // a line the song must show
+    };
+    const Case cases[] = {
+        {"hundreds of tweens a beat with callbacks",
+         "ends = 0 function landed(id) ends = ends + 1 end\n"
+         "function beatHit(beat)\n"
+         "  for i = 0, 7 do for k = 1, 40 do tweenPosOut(i, defaultStrum0X + k, defaultStrum0Y + (beat % 2) * 10, 0.4, k == 1 and 'landed' or nil) end end\n"
+         "  tweenCameraZoomIn(1.05, 0.2, 'landed') tweenHudAngle(beat % 4, 0.3)\n"
+         "end"},
+        {"dozens of sprites moved every frame",
+         "function start(song)\n"
+         "  makeSprite('backdrop', 'bg', true)\n"
+         "  for i = 1, 40 do makeSprite(i % 2 == 0 and 'small' or 'bar', 'spr' .. i, false) end\n"
+         "end\n"
+         "function update(elapsed)\n"
+         "  for i = 1, 40 do setActorX(100 + math.sin(songPos / 300 + i) * 80, 'spr' .. i) setActorAlpha(0.5, 'spr' .. i) end\n"
+         "end\n"
+         "function beatHit(beat) makeSprite('small', 'pulse', false) tweenFadeOut('pulse', 0, 0.3) end"},
+        {"a background video with sprites and reads of the notes",
+         "function start(song) initBackgroundVideo('Sample Loop') makeSprite('bar', 'bar', false) end\n"
+         "function update(elapsed)\n"
+         "  for i = 0, getRenderedNotes() - 1 do local x = getRenderedNoteX(i) + getRenderedNoteStrumtime(i) * 0 end\n"
+         "  setVideoSpritePos(-470, -30)\n"
+         "end\n"
+         "function beatHit(beat) if beat == 4 then pauseVideo() elseif beat == 5 then resumeVideo() end end",
+         "playing assets/videos/Sample Loop.webm"},
+        {"globals and texts the game reads and writes",
+         "log = {} function update(elapsed) cameraAngle = math.sin(songPos / 500) camHudAngle = '0.5'\n"
+         "  showOnlyStrums = false log[#log % 200 + 1] = string.rep('l', 500) end\n"
+         "function stepHit(step) local c = getProperty('controls') followXOffset = step % 3 end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = playSong(c.script, 100000);
+        EXPECT_EQ(o.alert, "");
+        EXPECT_TRUE(o.songEnded) << "after " << o.songFrames << " frames";
+        EXPECT_EQ(mainMenus, 0);
+        EXPECT_GT(o.songFrames, int(songSeconds * 120) - 60);
+        EXPECT_TRUE(traces.contains(c.traced)) << c.traced;
+        reset();
+    }
 }
 
 }  // namespace
