@@ -2,12 +2,6 @@
 
 #include "graphics/FlxCamera.h"
 
-FlxCameraList::FlxCameraList(std::initializer_list<FlxCamera*> cams)
-{
-    for (FlxCamera* c : cams)
-        if (c) refs.push_back({c, c->lifeToken()});
-}
-
 FlxCameraList::FlxCameraList(const std::vector<FlxCamera*>& cams)
 {
     for (FlxCamera* c : cams)

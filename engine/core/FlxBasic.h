@@ -16,7 +16,7 @@ class FlxCameraList
 {
 public:
     FlxCameraList() = default;
-    FlxCameraList(std::initializer_list<FlxCamera*> cams);
+    FlxCameraList(std::initializer_list<FlxCamera*> cams) : FlxCameraList(std::vector<FlxCamera*>(cams)) {}
     FlxCameraList(const std::vector<FlxCamera*>& cams);
 
     // Names no camera at all (an object that names only deleted ones is not empty: it draws

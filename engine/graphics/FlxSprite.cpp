@@ -183,11 +183,6 @@ void FlxSprite::update(double elapsed)
     animation.update(elapsed);
 }
 
-std::vector<FlxCamera*> FlxSprite::drawCameras() const
-{
-    return cameras.empty() ? FlxCamera::defaultCameras : cameras.live();
-}
-
 bool FlxSprite::buildDrawQuad(FlxCamera* camera, DrawQuad& q) const
 {
     const FlxFrame* f = current;

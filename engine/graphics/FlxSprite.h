@@ -118,8 +118,6 @@ public:
     // The quad this sprite would hand to the renderer on `camera` (false when nothing would be
     // drawn: invisible, empty or fully clipped). Tests read positions from it headless.
     virtual bool buildDrawQuad(FlxCamera* camera, DrawQuad& out) const;
-    // The cameras draw() uses: its own list's live cameras, else the default cameras.
-    std::vector<FlxCamera*> drawCameras() const;
     // When set, told of every quad draw() hands to the renderer (screen checks read where
     // things land); unset in the game.
     static inline std::function<void(const FlxSprite&, const DrawQuad&)> quadDrawn;

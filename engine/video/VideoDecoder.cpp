@@ -21,9 +21,6 @@ namespace {
 
 // A few frames ahead is enough to hide decode time without holding much memory.
 constexpr size_t kQueueFrames = 4;
-// The size cap (VideoDecoder::maxSide, maxPixels) also holds for frames that change size midway.
-constexpr int kMaxSide = VideoDecoder::maxSide;
-constexpr int64_t kMaxPixels = VideoDecoder::maxPixels;
 // Consecutive decode errors after which a damaged stream is taken as ended.
 constexpr int kMaxErrors = 32;
 // The scaler's vector code writes whole blocks of pixels, past the end of the last row of a
@@ -234,7 +231,7 @@ bool VideoDecoder::open(const std::string& path, std::string& error)
     // Reading the stream information decodes a few frames with decoders of its own: the cap
     // holds for them too.
     std::vector<AVDictionary*> probeOptions(d.fmt->nb_streams, nullptr);
-    for (AVDictionary*& o : probeOptions) av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+    for (AVDictionary*& o : probeOptions) av_dict_set_int(&o, "max_pixels", VideoDecoder::maxPixels, 0);
     const int probed = avformat_find_stream_info(d.fmt, probeOptions.empty() ? nullptr : probeOptions.data());
     for (AVDictionary*& o : probeOptions) av_dict_free(&o);
     if (probed < 0) return fail("cannot read video");
@@ -246,11 +243,11 @@ bool VideoDecoder::open(const std::string& path, std::string& error)
     if (!d.ctx || avcodec_parameters_to_context(d.ctx, st->codecpar) < 0) return fail("cannot set up the decoder");
     // The worker is the decoding thread; small background videos need no more.
     d.ctx->thread_count = 1;
-    d.ctx->max_pixels = kMaxPixels;
+    d.ctx->max_pixels = VideoDecoder::maxPixels;
     if (avcodec_open2(d.ctx, codec, nullptr) < 0) return fail("cannot open the decoder");
     d.w = d.ctx->width;
     d.h = d.ctx->height;
-    if (d.w <= 0 || d.h <= 0 || d.w > kMaxSide || d.h > kMaxSide || int64_t(d.w) * d.h > kMaxPixels)
+    if (d.w <= 0 || d.h <= 0 || d.w > VideoDecoder::maxSide || d.h > VideoDecoder::maxSide || int64_t(d.w) * d.h > VideoDecoder::maxPixels)
         return fail("bad video size");
     d.timeBase = st->time_base;
     if (d.timeBase.num <= 0 || d.timeBase.den <= 0) d.timeBase = AVRational{1, 1000};

@@ -45,9 +45,8 @@ constexpr int maxTableDepth = 32;
 // Whole-number keys above this make a record, so a sparse table cannot blow up into a huge list.
 constexpr double maxListKey = 65536;
 
-// Bytes converted between the script and the game that cost one unit of its budget, as the
-// sandbox bills allocations: copying them takes about as long as an instruction.
-constexpr size_t bytesPerUnit = 16;
+// Bytes converted between the script and the game are billed as the sandbox bills allocations.
+constexpr size_t bytesPerUnit = ScriptSandbox::bytesPerUnit;
 // What one script may leave alive through the game: far above what any real modchart uses.
 constexpr int maxScriptTweens = 10000;
 constexpr int maxScriptSprites = 1000;

@@ -22,8 +22,7 @@ using Clock = std::chrono::steady_clock;
 // amount, so a short interval costs little more than a long one and bounds what expensive
 // single instructions (long string compares, say) can do between checks.
 constexpr int hookInterval = 256;
-// Allocated bytes that cost one unit: copying them takes about as long as an instruction.
-constexpr size_t bytesPerUnit = 16;
+constexpr size_t bytesPerUnit = ScriptSandbox::bytesPerUnit;
 // Heap bytes a collection goes through per unit. Collecting costs far more per byte than an
 // instruction per unit, but at this rate a full collection of a heap at the memory cap takes
 // half a call's budget, so that a script may collect a large heap now and then; the time it

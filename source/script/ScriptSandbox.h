@@ -42,6 +42,9 @@ public:
     };
     // Read when a call starts; tests lower them.
     static Limits limits;
+    // Bytes allocated or copied that cost one unit: copying them takes about as long as an
+    // instruction.
+    static constexpr size_t bytesPerUnit = 16;
 
     enum class Stop { None, Time, Memory };
 
