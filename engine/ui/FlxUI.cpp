@@ -615,6 +615,14 @@ void FlxUI::place(FlxObject* o)
     o->scrollFactor.set(0, 0);
 }
 
+FlxText* FlxUI::addLabel(double x, double y, double fieldWidth, const std::string& text)
+{
+    FlxText* t = FlxUIParts::label(*this, text, fieldWidth);
+    t->setPosition(x, y);
+    place(t);
+    return t;
+}
+
 void FlxUI::setOrigin(double nx, double ny)
 {
     ox = nx, oy = ny;

@@ -302,6 +302,9 @@ public:
             place(w);
         return w;
     }
+    // A plain label at a position inside the panel, in the kit's own label look (dark, so that
+    // it reads on the panel's grey).
+    FlxText* addLabel(double x, double y, double fieldWidth, const std::string& text);
     void setOrigin(double ox, double oy);
     FlxUIEventHook eventHook;
     // The widgets of the panel, in the order added.

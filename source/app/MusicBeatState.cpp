@@ -21,7 +21,7 @@ int stepOfSongPosition(bool strict)
         if (reached)
             lastChange = e;
     }
-    // Kept in range for a tempo no song has (a chart's bpm of 1e12 makes steps of nanoseconds);
+    // Kept in range for a tempo no song has (a bpm of 1e12 makes steps of nanoseconds);
     // a step length that is no number counts no steps.
     const double steps = std::floor((Conductor::songPosition - lastChange.songTime) / Conductor::stepCrochet);
     if (std::isnan(steps))
@@ -29,9 +29,9 @@ int stepOfSongPosition(bool strict)
     return static_cast<int>(std::clamp(lastChange.stepTime + steps, -1e9, 1e9));
 }
 
-// Steps delivered by one update at most: far more than any song reaches in a frame. A longer
-// jump (a tempo no song has, or the clock set far ahead) delivers only its last steps, so that
-// a chart cannot make one frame run for ages.
+// Steps delivered by one update at most: far more than any song reaches in a frame. The chart
+// reader keeps tempos in range; a longer jump (the clock set far ahead, a tempo set by code)
+// delivers only its last steps, so that one frame cannot run for ages.
 constexpr long long maxStepsPerUpdate = 64;
 
 // Delivers every step from curStep to nextStep; a step set back is delivered once. Negative

@@ -6,6 +6,7 @@
 #include "assets/Assets.h"
 #include "core/Log.h"
 #include "util/Json.h"
+#include "util/NumberText.h"
 
 namespace {
 
@@ -39,7 +40,15 @@ Dynamic songOf(const Dynamic& document, std::string_view source)
     // The shared node: what the caller changes is the document itself.
     Dynamic out = song;
     out.set("validScore", true);
+    Song::mendTempos(out, source);
     return out;
+}
+
+std::string tempoText(const Dynamic& bpm)
+{
+    if (bpm.isNull()) return "none";
+    if (bpm.isNumber()) return NumberText::fromFloat(bpm.asFloat());
+    return bpm.typeName();
 }
 
 }  // namespace
@@ -104,6 +113,42 @@ Dynamic Song::parseJSONshit(std::string_view text)
         fail("(text)", e.what());
     }
     return songOf(document, "(text)");
+}
+
+bool Song::usableBpm(const Dynamic& bpm)
+{
+    // Written so that NaN fails too.
+    return bpm.isNumber() && bpm.asFloat() > 0 && bpm.asFloat() <= maxBpm;
+}
+
+void Song::mendTempos(Dynamic& song, std::string_view source)
+{
+    auto mended = [&](const Dynamic& bpm, double by) {
+        return bpm.isNumber() && bpm.asFloat() > maxBpm ? maxBpm : by;
+    };
+    if (!usableBpm(song.get("bpm"))) {
+        const double bpm = mended(song.get("bpm"), defaultBpm);
+        trace("The chart \"" + std::string(source) + "\" has the tempo " + tempoText(song.get("bpm")) +
+              "; it is read at " + NumberText::fromFloat(bpm));
+        song.set("bpm", Dynamic::number(bpm));
+    }
+    // The tempo in force, walked as the song clock walks it.
+    double inForce = song.get("bpm").asFloat();
+    const Dynamic& sections = song.get("notes");
+    const size_t n = sections.isArray() ? sections.size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        Dynamic section = sections.at(i);
+        if (!section.isRecord()) continue;
+        const bool changes = section.get("changeBPM").asBool();
+        const Dynamic& bpm = section.get("bpm");
+        if (!usableBpm(bpm) && (changes || section.has("bpm"))) {
+            const double to = mended(bpm, inForce);
+            trace("The chart \"" + std::string(source) + "\": section " + std::to_string(i) + " has the tempo " +
+                  tempoText(bpm) + "; it is read at " + NumberText::fromFloat(to));
+            section.set("bpm", Dynamic::number(to));
+        }
+        if (changes) inForce = section.get("bpm").asFloat();
+    }
 }
 
 std::optional<double> Song::getFloat(const Dynamic& record, std::string_view key)

@@ -84,6 +84,19 @@ public:
     // The same on an exact JSON text (the editor's autosave): no trimming.
     static Dynamic parseJSONshit(std::string_view text);
 
+    // The tempos a chart may hold, in beats a minute: above 0 and at most maxBpm. Outside them the
+    // song clock stops (0 makes a step last for ever and every position NaN) or runs away.
+    static constexpr double maxBpm = 5000;
+    // What a chart without a usable song tempo is read at.
+    static constexpr double defaultBpm = 100;
+    static bool usableBpm(const Dynamic& bpm);
+    // Mends the tempos of a chart record in place, tracing each mend with `source` and the
+    // section: a song tempo that is missing, no number or 0 or less becomes defaultBpm; a
+    // section's tempo that is so (or missing where the section changes the tempo) becomes the
+    // tempo in force before it; one above maxBpm becomes maxBpm. A section without a tempo that
+    // changes none keeps having none. Both parsers run it, so every chart read has usable tempos.
+    static void mendTempos(Dynamic& song, std::string_view source);
+
     // Typed reads of a chart or section member. None when the member is absent (or holds another
     // type), so a reader can tell "not in the file" from every value. Ints are cut toward zero.
     static std::optional<double> getFloat(const Dynamic& record, std::string_view key);

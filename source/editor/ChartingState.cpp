@@ -83,6 +83,12 @@ void ChartingState::create()
 {
     if (Main::current)
         Main::current->setFPSCap(120);
+    // The shade goes under the help text it backs: drawn over it, it would grey the first lines.
+    auto* shade = new FlxSprite(60, 10);
+    shade->makeGraphic(120, 100, 0xFF000000);
+    shade->scrollFactor.set(0, 0);
+    shade->alpha = 0.3;
+    add(shade);
     auto* help = new FlxText(10, 30, 0,
                              "SHIFT - Unlock cursor from grid\nALT - Triplets\nCONTROL - 1/32 Notes\n"
                              "SHIFT + CONTROL - 1/64 Notes\n\nTAB - Place notes on both sides\n"
@@ -140,16 +146,21 @@ void ChartingState::create()
         _song.set("startingHealth", 1);
     }
     if (!_song.get("notes").isArray()) _song.set("notes", Dynamic::array());
-
-    auto* shade = new FlxSprite(60, 10);
-    shade->makeGraphic(120, 100, 0xFF000000);
-    shade->scrollFactor.set(0, 0);
-    shade->alpha = 0.3;
+    // A chart handed over in memory gets the reader's tempo rule too: a tempo of 0 would blank
+    // the grid, the strum line and the camera.
+    Song::mendTempos(_song, _song.get("song").asString());
 
     addGrid(1);
 
     FlxG::mouse.visible = true;
     FlxG::save.bind("tunewick", "quillfern");
+
+    // Made before the audio is loaded, which may already have something to say; added last.
+    messageTxt = new FlxText(10, 300, 340, "", 16);
+    messageTxt->setWordWrap(true);
+    messageTxt->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 2);
+    messageTxt->scrollFactor.set(0, 0);
+    messageTxt->visible = false;
 
     tempBpm = _song.get("bpm").asFloat();
     addSection();
@@ -209,7 +220,8 @@ void ChartingState::create()
 
     add(curRenderedNotes);
     add(curRenderedSustains);
-    add(shade);
+
+    add(messageTxt);  // over everything else
 
     MusicBeatState::create();
 }
@@ -361,6 +373,23 @@ void ChartingState::beatHit()
     trace("beat");
 }
 
+void ChartingState::showMessage(const std::string& text)
+{
+    if (!messageTxt) return;
+    messageTxt->setText(text);
+    messageTxt->alpha = 1;
+    messageTxt->visible = true;
+    messageTime = MESSAGE_SECONDS;
+}
+
+void ChartingState::fadeMessage(double elapsed)
+{
+    if (messageTime <= 0) return;
+    messageTime -= elapsed;
+    messageTxt->alpha = std::clamp(messageTime / MESSAGE_FADE_SECONDS, 0.0, 1.0);
+    messageTxt->visible = messageTime > 0;
+}
+
 // ---- document helpers ----------------------------------------------------------------------
 
 Dynamic ChartingState::currentSection() const
@@ -462,23 +491,23 @@ void ChartingState::addSongUI()
         s->name = name;
         return s;
     };
-    stepper(10, 65, 0.1, Conductor::bpm, 1, 5000, 3, "song_bpm");
-    tab->add(new FlxText(74, 65, 0, "BPM"));
+    stepper(10, 65, 0.1, Conductor::bpm, 1, Song::maxBpm, 3, "song_bpm");
+    tab->addLabel(74, 65, 0, "BPM");
     stepper(10, 80, 0.1, _song.get("speed").asFloat(), 0.1, 10, 1, "song_speed");
-    tab->add(new FlxText(74, 80, 0, "Scroll Speed"));
+    tab->addLabel(74, 80, 0, "Scroll Speed");
     stepper(10, 95, 0.1, vocals ? vocals->volume() : 1, 0.1, 10, 1, "song_vocalvol");
-    tab->add(new FlxText(74, 95, 0, "Vocal Volume"));
+    tab->addLabel(74, 95, 0, "Vocal Volume");
     stepper(10, 110, 0.1, FlxG::sound.music ? FlxG::sound.music->volume() : 0.6, 0.1, 10, 1, "song_instvol");
-    tab->add(new FlxText(74, 110, 0, "Instrumental Volume"));
-    tab->add(new FlxText(200, 185, 0, "Opponent Health"));
+    tab->addLabel(74, 110, 0, "Instrumental Volume");
+    tab->addLabel(200, 185, 0, "Opponent Health");
     stepper(200, 200, 0.05, _song.get("opponentHealth").asFloat(), 0, 999999, 2, "song_opponenthealth");
-    tab->add(new FlxText(200, 215, 0, "Starting Health"));
+    tab->addLabel(200, 215, 0, "Starting Health");
     stepper(200, 230, 0.05, _song.get("startingHealth").asFloat(), 0, 999999, 2, "song_startinghealth");
-    tab->add(new FlxText(10, 245, 0, "Shift Note FWD by (Section)"));
+    tab->addLabel(10, 245, 0, "Shift Note FWD by (Section)");
     auto* sections = stepper(10, 260, 1, 0, -1000, 1000, 0, "song_shiftnote");
-    tab->add(new FlxText(10, 275, 0, "Shift Note FWD by (Step)"));
+    tab->addLabel(10, 275, 0, "Shift Note FWD by (Step)");
     auto* steps = stepper(10, 290, 1, 0, -1000, 1000, 0, "song_shiftnotems");
-    tab->add(new FlxText(10, 305, 0, "Shift Note FWD by (ms)"));
+    tab->addLabel(10, 305, 0, "Shift Note FWD by (ms)");
     auto* ms = stepper(10, 320, 1, 0, -1000, 1000, 2, "song_shiftnotems");
     tab->add(new FlxButton(10, 335, "Shift", [this, sections, steps, ms] {
         shiftNotes(static_cast<int>(std::trunc(sections->value())), static_cast<int>(std::trunc(steps->value())),
@@ -494,15 +523,15 @@ void ChartingState::addSongUI()
         d->callback = [this, lines, f = std::string(field)](const std::string& id) { assetPicked(f, pickedLine(lines, id)); };
     };
     assetDropDown(10, 300, "data/noteStyleList", "noteStyle");
-    assets->add(new FlxText(10, 280, 64, "Note Skin"));
+    assets->addLabel(10, 280, 64, "Note Skin");
     assetDropDown(10, 200, "data/gfVersionList", "gfVersion");
-    assets->add(new FlxText(10, 180, 64, "Girlfriend"));
+    assets->addLabel(10, 180, 64, "Girlfriend");
     assetDropDown(140, 200, "data/stageList", "stage");
-    assets->add(new FlxText(140, 180, 64, "Stage"));
+    assets->addLabel(140, 180, 64, "Stage");
     assetDropDown(10, 100, "data/characterList", "player1");
     assetDropDown(140, 100, "data/characterList", "player2");
-    assets->add(new FlxText(10, 80, 64, "Player 1"));
-    assets->add(new FlxText(140, 80, 64, "Player 2"));
+    assets->addLabel(10, 80, 64, "Player 1");
+    assets->addLabel(140, 80, 64, "Player 2");
 
     UI_box->addGroup(tab);
     UI_box->addGroup(assets);
@@ -527,7 +556,7 @@ void ChartingState::addNoteUI()
     stepperSusLengthWidget = tab_group_note->add(
         new FlxUINumericStepper(10, 10, crochet / 2, 0, 0, crochet * sectionLength(curSection) * 4, 0));
     stepperSusLengthWidget->name = "note_susLength";
-    tab_group_note->add(new FlxText(74, 10, 0, "Note Sustain Length"));
+    tab_group_note->addLabel(74, 10, 0, "Note Sustain Length");
     tab_group_note->add(new FlxButton(10, 100, "Apply Data"));
     auto types = listFile("data/noteTypesList");
     noteTypeDropDown = tab_group_note->add(new FlxUIDropDownMenu(10, 50, FlxUIDropDownMenu::makeStrIdLabelArray(types)));
@@ -546,7 +575,7 @@ void ChartingState::addOptionsUI()
     stepperDiv = tab->add(new FlxUINumericStepper(10, 26, 1, subDivisions, 1, 4, 0));
     stepperDiv->name = "divisions";
     stepperDiv->setValue(0);
-    tab->add(new FlxText(8, 10, 0, "Grid sub-divisions"));
+    tab->addLabel(8, 10, 0, "Grid sub-divisions");
     check_snapWidget = tab->add(new FlxUICheckBox(80, 25, "Snap to grid", 100));
     check_snapWidget->checked = defaultSnap;
     radioSoundsWidget = tab->add(new FlxUIRadioGroup(10, 60, {"noClaps", "allClaps", "clapsNoTypes"},
@@ -562,11 +591,12 @@ void ChartingState::addSectionUI()
     tab->name = "Section";
     stepperLengthWidget = tab->add(new FlxUINumericStepper(10, 10, 4, stepperLength, 0, 999, 0));
     stepperLengthWidget->name = "section_length";
-    tab->add(new FlxText(74, 10, 0, "Section Length (in steps)"));
-    stepperSectionBPMWidget = tab->add(new FlxUINumericStepper(10, 80, 1, Conductor::bpm, 0, 999, 3));
+    tab->addLabel(74, 10, 0, "Section Length (in steps)");
+    // Stops at 1: the tempo is stored as a whole number, and a 0 would stop the song clock.
+    stepperSectionBPMWidget = tab->add(new FlxUINumericStepper(10, 80, 1, Conductor::bpm, 1, 999, 3));
     stepperSectionBPMWidget->name = "section_bpm";
     auto* copyDistance = tab->add(new FlxUINumericStepper(110, 132, 1, 1, -999, 999, 0));
-    tab->add(new FlxText(174, 132, 0, "sections back"));
+    tab->addLabel(174, 132, 0, "sections back");
     check_mustHitSectionWidget = tab->add(new FlxUICheckBox(10, 30, "Camera Points to P1?", 100));
     check_mustHitSectionWidget->name = "check_mustHit";
     check_mustHitSectionWidget->checked = true;
@@ -608,8 +638,9 @@ void ChartingState::getEvent(const std::string& id, FlxUIWidget& sender)
 double ChartingState::stepperChanged(const std::string& name, double value)
 {
     Dynamic sec = currentSection();
+    // Written so that a value that is no number takes the replacement too.
     auto floorTo = [&](double limit, double replacement) {
-        if (value <= limit) value = replacement;
+        if (!(value > limit)) value = replacement;
     };
     if (name == "divisions") {
         subDivisions = value;
@@ -621,7 +652,8 @@ double ChartingState::stepperChanged(const std::string& name, double value)
         curSelectedNote.set(2, Dynamic::number(value));
         updateGrid();
     } else if (name == "section_bpm") {
-        floorTo(0.1, 0.1);
+        // Below 1 the whole number stored would be 0.
+        if (!(value >= 1)) value = 1;
         if (sec.isRecord()) sec.set("bpm", static_cast<int>(std::trunc(value)));
         updateGrid();
     } else if (name == "section_length") {
@@ -662,6 +694,8 @@ void ChartingState::checkBoxClicked(const std::string& label, bool checked)
     } else if (label == "Change BPM") {
         sec.set("changeBPM", checked);
         check_changeBPM = checked;
+        // A section read without a tempo now changes to one: the tempo in force, not 0.
+        if (checked) Song::mendTempos(_song, _song.get("song").asString());
     } else if (label == "Alternate Animation") {
         sec.set("altAnim", checked);
         check_altAnim = checked;
@@ -1014,11 +1048,14 @@ void ChartingState::update(double elapsed)
 {
     releaseRetiredNotes();
     dropEndedDialogs();
+    fadeMessage(elapsed);
     FlxSound* music = FlxG::sound.music;
     // An open drop-down list or the save dialog has the keys, the wheel and the mouse; a press
-    // on any widget is that widget's alone.
+    // on any widget is that widget's alone. While a text field has the focus the keys are its
+    // text: none of them (ENTER included) acts on the chart.
     const bool uiInput = FlxUIWidget::capturesInput();
-    const bool gridPress = FlxG::mouse.justPressed() && !FlxUIWidget::pressTarget();
+    const bool gridPress = FlxG::mouse.justPressed() && !FlxUIWidget::pressTarget();  // moves the focus
+    const bool keysOff = uiInput || FlxUIWidget::focus();
 
     updateHeads();
 
@@ -1048,7 +1085,7 @@ void ChartingState::update(double elapsed)
     static constexpr int laneKeys[8] = {FlxKey::Z, FlxKey::X, FlxKey::N, FlxKey::M,
                                         FlxKey::H, FlxKey::J, FlxKey::K, FlxKey::L};
     bool laneHit[8];
-    for (int i = 0; i < 8; ++i) laneHit[i] = !uiInput && keyHit(laneKeys[i]);
+    for (int i = 0; i < 8; ++i) laneHit[i] = !keysOff && keyHit(laneKeys[i]);
     std::vector<Note*> underLine;
     curRenderedNotes->forEachAlive([&](Note* n) {
         if (n->overlaps(*strumLine) && n->rawNoteData >= 0 && n->rawNoteData < 8 && laneHit[n->rawNoteData])
@@ -1124,15 +1161,15 @@ void ChartingState::update(double elapsed)
         }
     }
 
-    if (!uiInput && keyHit(FlxKey::ENTER)) {
+    if (!keysOff && keyHit(FlxKey::ENTER)) {
         testChart(control && curSection > 0);
         return;
     }
 
-    if (!uiInput && keyHit(FlxKey::E)) changeNoteSustain(Conductor::stepCrochet);
-    if (!uiInput && keyHit(FlxKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
+    if (!keysOff && keyHit(FlxKey::E)) changeNoteSustain(Conductor::stepCrochet);
+    if (!keysOff && keyHit(FlxKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
 
-    if (!uiInput && !typingShitHasFocus) {
+    if (!keysOff) {
         if (control && keyHit(FlxKey::Z) && lastNote) {
             if (curRenderedNotes->contains(lastNote)) {
                 trace("delete note");
@@ -1240,6 +1277,13 @@ void ChartingState::loadSong(const std::string& daSong)
     vocals = FlxG::sound.load(Paths::voices(daSong));
     if (music) music->pause();
     if (vocals) vocals->pause();
+    // A track that could not be read plays nothing and is 0 ms long.
+    const bool noInst = !music || !(music->length() > 0);
+    const bool noVocals = !vocals || !(vocals->length() > 0);
+    if (noInst)
+        showMessage("No audio for \"" + daSong + "\": " + Paths::inst(daSong) + " is missing");
+    else if (noVocals && _song.get("needsVoices").asBool())
+        showMessage("No vocals for \"" + daSong + "\": " + Paths::voices(daSong) + " is missing");
     if (music) {
         FlxWeak<ChartingState> self(this);
         music->onComplete = [self] {
@@ -1337,10 +1381,13 @@ void ChartingState::autosaveSong()
 void ChartingState::loadJson(const std::string& song)
 {
     const std::string name = lowerCase(song);
+    const std::string path = Song::chartPath(name, name);
     try {
         PlayState::SONG = Song::loadFromJson(name, name);
     } catch (const std::exception& e) {
         trace(std::string("Could not reload the chart: ") + e.what());
+        showMessage(Assets::exists(path) ? "The chart " + path + " could not be read"
+                                         : "No chart to reload: " + path + " is missing");
         return;
     }
     FlxG::switchState(LoadingState::getNextState(new ChartingState(), false));
@@ -1351,6 +1398,7 @@ void ChartingState::loadAutosave()
     const Dynamic& saved = FlxG::save.data.get("autosave");
     if (!saved.isString()) {
         trace("No autosave to load");
+        showMessage("No autosave to load");
         return;
     }
     try {
@@ -1359,6 +1407,7 @@ void ChartingState::loadAutosave()
         PlayState::SONG = doc;
     } catch (const std::exception& e) {
         trace(std::string("Could not load the autosave: ") + e.what());
+        showMessage("The autosave could not be read");
         return;
     }
     FlxG::switchState(LoadingState::getNextState(new ChartingState(), false));

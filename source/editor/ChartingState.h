@@ -87,6 +87,9 @@ public:
     HealthIcon* rightIcon = nullptr;
     FlxText* bpmTxt = nullptr;
     FlxObject* camFollow = nullptr;
+    // What went wrong, shown for a few seconds over the editor (the last message only).
+    FlxText* messageTxt = nullptr;
+    static constexpr double MESSAGE_SECONDS = 4, MESSAGE_FADE_SECONDS = 1;
 
     // The tab boxes (owned by the state as members). The Section tab's widgets mirror the plain
     // fields above: updateSectionUI writes them, their events go through getEvent.
@@ -111,6 +114,8 @@ public:
     void create() override;
     void update(double elapsed) override;
     void beatHit() override;
+    // Shows the text in messageTxt, fading out after MESSAGE_SECONDS.
+    void showMessage(const std::string& text);
 
     void addGrid(double divisions = 1);
     void updateGrid();
@@ -182,6 +187,8 @@ public:
 private:
     // Notes taken off the grid, kept readable until the next frame (lastNote until replaced).
     std::vector<std::unique_ptr<Note>> retiredNotes;
+    double messageTime = 0;  // seconds the message still shows
+    void fadeMessage(double elapsed);
     bool dialogEnded = false;  // an ended dialog waits to be removed at the next update
     void dropEndedDialogs();
     std::string shownTypingShit;  // the song name the input showed last frame
