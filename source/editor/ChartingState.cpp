@@ -156,7 +156,7 @@ void ChartingState::create()
     FlxG::save.bind("tunewick", "quillfern");
 
     // Made before the audio is loaded, which may already have something to say; added last.
-    messageTxt = new FlxText(10, 300, 340, "", 16);
+    messageTxt = new FlxText(10, 300, 340, "", 14);
     messageTxt->setWordWrap(true);
     messageTxt->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 2);
     messageTxt->scrollFactor.set(0, 0);
@@ -642,6 +642,10 @@ double ChartingState::stepperChanged(const std::string& name, double value)
     auto floorTo = [&](double limit, double replacement) {
         if (!(value > limit)) value = replacement;
     };
+    // Tempos are stored as whole numbers: below 1 they would be stored as 0.
+    auto tempoFloor = [&] {
+        if (!(value >= 1)) value = 1;
+    };
     if (name == "divisions") {
         subDivisions = value;
         updateGrid();
@@ -652,8 +656,7 @@ double ChartingState::stepperChanged(const std::string& name, double value)
         curSelectedNote.set(2, Dynamic::number(value));
         updateGrid();
     } else if (name == "section_bpm") {
-        // Below 1 the whole number stored would be 0.
-        if (!(value >= 1)) value = 1;
+        tempoFloor();
         if (sec.isRecord()) sec.set("bpm", static_cast<int>(std::trunc(value)));
         updateGrid();
     } else if (name == "section_length") {
@@ -661,7 +664,7 @@ double ChartingState::stepperChanged(const std::string& name, double value)
         if (sec.isRecord()) sec.set("lengthInSteps", static_cast<int>(std::trunc(value)));
         updateGrid();
     } else if (name == "song_bpm") {
-        floorTo(0, 1);
+        tempoFloor();
         tempBpm = std::trunc(value);
         Conductor::mapBPMChanges(_song);
         Conductor::changeBPM(tempBpm);
@@ -1281,9 +1284,9 @@ void ChartingState::loadSong(const std::string& daSong)
     const bool noInst = !music || !(music->length() > 0);
     const bool noVocals = !vocals || !(vocals->length() > 0);
     if (noInst)
-        showMessage("No audio for \"" + daSong + "\": " + Paths::inst(daSong) + " is missing");
+        showMessage("No audio for \"" + daSong + "\", missing:\n" + Paths::inst(daSong));
     else if (noVocals && _song.get("needsVoices").asBool())
-        showMessage("No vocals for \"" + daSong + "\": " + Paths::voices(daSong) + " is missing");
+        showMessage("No vocals for \"" + daSong + "\", missing:\n" + Paths::voices(daSong));
     if (music) {
         FlxWeak<ChartingState> self(this);
         music->onComplete = [self] {
@@ -1386,8 +1389,8 @@ void ChartingState::loadJson(const std::string& song)
         PlayState::SONG = Song::loadFromJson(name, name);
     } catch (const std::exception& e) {
         trace(std::string("Could not reload the chart: ") + e.what());
-        showMessage(Assets::exists(path) ? "The chart " + path + " could not be read"
-                                         : "No chart to reload: " + path + " is missing");
+        showMessage(Assets::exists(path) ? "The chart could not be read:\n" + path
+                                         : "No chart to reload, missing:\n" + path);
         return;
     }
     FlxG::switchState(LoadingState::getNextState(new ChartingState(), false));

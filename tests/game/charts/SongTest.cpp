@@ -121,6 +121,54 @@ TEST_F(SongTest, BadChartsRaiseAClearErrorNamingTheFile)
     EXPECT_THROW(Song::parseJSONshit("{\"song\": {}} trailing"), ChartError);
 }
 
+// A tempo of 0, below 0, of another type or absent stops the song clock (every position turns
+// NaN) and one of 1e12 runs it away: the reader mends them, tracing the chart and the section.
+TEST_F(SongTest, UnusableTemposAreMendedWhereTheChartIsRead)
+{
+    struct
+    {
+        const char* bpm;  // the song's "bpm" member as written, or none
+        double read;
+        bool mended;
+    } songTempos[] = {{"150", 150, false},  {"0.5", 0.5, false},   {"5000", 5000, false},
+                      {"0", 100, true},     {"-120", 100, true},   {"\"fast\"", 100, true},
+                      {"null", 100, true},  {nullptr, 100, true},  {"1202147483648", 5000, true}};
+    for (auto& c : songTempos) {
+        const std::string member = c.bpm ? std::string(", \"bpm\": ") + c.bpm : "";
+        TraceCapture traces;
+        Dynamic song = Song::parseChartText("{\"song\": {\"song\": \"T\", \"notes\": []" + member + "}}", "t.json");
+        EXPECT_EQ(Song::getFloat(song, "bpm"), c.read) << (c.bpm ? c.bpm : "none");
+        EXPECT_EQ(traces.contains("\"t.json\" has the tempo"), c.mended) << (c.bpm ? c.bpm : "none");
+    }
+
+    // Sections: a bad tempo becomes the one in force before it, walked as the song clock walks
+    // the changes; a section without a tempo that changes none keeps having none.
+    const std::string chart = R"({"song": {"song": "T", "bpm": 120, "notes": [
+        {"lengthInSteps": 16, "changeBPM": true, "bpm": 0},
+        {"lengthInSteps": 16, "changeBPM": true, "bpm": 180},
+        {"lengthInSteps": 16, "changeBPM": true},
+        {"lengthInSteps": 16, "changeBPM": false, "bpm": -4},
+        {"lengthInSteps": 16},
+        {"lengthInSteps": 16, "changeBPM": true, "bpm": 99999},
+        {"lengthInSteps": 16, "changeBPM": true, "bpm": 90}]}})";
+    for (bool autosave : {false, true}) {
+        TraceCapture traces;
+        Dynamic song = autosave ? Song::parseJSONshit(chart) : Song::parseChartText(chart, "sections.json");
+        const Dynamic& notes = song["notes"];
+        EXPECT_EQ(Song::getFloat(notes[0], "bpm"), 120);
+        EXPECT_EQ(Song::getFloat(notes[1], "bpm"), 180);
+        EXPECT_EQ(Song::getFloat(notes[2], "bpm"), 180);
+        EXPECT_EQ(Song::getFloat(notes[3], "bpm"), 180);
+        EXPECT_FALSE(notes[4].has("bpm"));
+        EXPECT_EQ(Song::getFloat(notes[5], "bpm"), 5000);
+        EXPECT_EQ(Song::getFloat(notes[6], "bpm"), 90);
+        if (!autosave) {
+            EXPECT_TRUE(traces.contains("\"sections.json\": section 0 has the tempo 0; it is read at 120"));
+            EXPECT_TRUE(traces.contains("\"sections.json\": section 2 has the tempo none; it is read at 180"));
+        }
+    }
+}
+
 TEST_F(SongTest, EveryTruncationLoadsOrFailsCleanly)
 {
     const std::string text = fixture("unknown-members.json");

@@ -2,6 +2,7 @@
 
 #include "support/GeneratedContent.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +21,22 @@
 #include "ui/FlxUISaveDialog.h"
 
 namespace {
+
+// The darkest and the brightest channel value inside a rectangle of the frame.
+std::pair<int, int> channelRange(const BitmapData& frame, int x0, int y0, int x1, int y1)
+{
+    int lo = 255, hi = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = frame.getPixel32(x, y);
+            for (int shift : {0, 8, 16}) {
+                const int c = int((p >> shift) & 0xFF);
+                lo = std::min(lo, c);
+                hi = std::max(hi, c);
+            }
+        }
+    return {lo, hi};
+}
 
 // The editor drawn by the real renderer on the offscreen GL driver, with the long stage list
 // open and scrolled, then with the save dialog open. The pictures are kept beside the build.
@@ -48,6 +65,23 @@ TEST(ChartingStateScreenshot, OpenListAndSaveDialogDrawAboveEverything)
         };
         const std::filesystem::path out = std::filesystem::path(BW_CONTENT_DIR).parent_path();
         BitmapData frame;
+
+        // As it opens, on the Song tab. The help text's first lines show at full white (the
+        // shade behind them greys nothing), and a panel label is dark on the panel's grey
+        // 0x999999 (white there reads at under 3:1).
+        ASSERT_TRUE(driver.saveScreenshot((out / "editor-song-tab.png").string()));
+        ASSERT_TRUE(FlxRenderer::readFrame(frame));
+        EXPECT_GE(channelRange(frame, 62, 30, 178, 46).second, 0xF0) << "the first help line where the shade lies";
+        const auto [labelLo, labelHi] = channelRange(frame, 680 + 74, 40 + 65, 680 + 74 + 20, 40 + 65 + 12);
+        EXPECT_LE(labelLo, 0x40) << "the \"BPM\" label";
+        EXPECT_LE(labelHi, 0x99) << "the \"BPM\" label";
+
+        // A failure says so over the editor, white on a black outline.
+        e->loadJson("no-such-song");
+        driver.step();
+        ASSERT_TRUE(driver.saveScreenshot((out / "editor-message.png").string()));
+        ASSERT_TRUE(FlxRenderer::readFrame(frame));
+        EXPECT_GE(channelRange(frame, 10, 300, 350, 330).second, 0xF0) << "the message";
 
         click(680 + 225 + 10, 30);             // the Assets tab
         click(680 + 140 + 10, 40 + 200 + 10);  // the stage list

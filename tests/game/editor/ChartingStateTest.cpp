@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "app/Conductor.h"
 #include "charts/Song.h"
@@ -11,7 +12,9 @@
 #include "core/Log.h"
 #include "engine/audio/TestAudio.h"
 #include "game/screens/ScreensTestEnv.h"
+#include "graphics/FlxCamera.h"
 #include "graphics/FlxSprite.h"
+#include "graphics/FlxText.h"
 #include "input/FlxKey.h"
 #include "ui/FlxUI.h"
 #include "ui/FlxUISaveDialog.h"
@@ -104,6 +107,15 @@ struct ChartingStateTest : ::testing::Test
     }
     ChartingState* editor() const { return dynamic_cast<ChartingState*>(driver->state()); }
     const Dynamic& sec(size_t i) const { return ChartingState::_song.get("notes").at(i); }
+    // A left click at screen pixels.
+    void click(double x, double y)
+    {
+        driver->mouseMove(x, y);
+        driver->mouseButton(0, true);
+        driver->step();
+        driver->mouseButton(0, false);
+        driver->step();
+    }
 
     AssetManifest songs;
 };
@@ -594,6 +606,101 @@ TEST_F(ChartingStateTest, SongTabNameInputTakesFocusAndText)
     driver->step();
     EXPECT_EQ(e->typingShitWidget->text, "Other");
     EXPECT_EQ(ChartingState::_song.get("song").asString(), "Other");
+}
+
+// A section tempo of 0 makes a step last for ever: the strum line's y, the camera and with them
+// the whole window turned NaN. Neither the steppers nor a chart handed over can store one.
+TEST_F(ChartingStateTest, NoTempoOfZeroReachesTheChart)
+{
+    Dynamic toZero = section({}, true, 16, 0);
+    toZero.set("changeBPM", true);
+    Dynamic bare = section();
+    bare.remove("bpm");
+    ChartingState* e = open(chart(150, {section(), toZero, bare}));
+    EXPECT_EQ(sec(1).get("bpm").asFloat(), 150) << "mended as the chart reader mends";
+
+    click(680 + 75 + 10, 30);  // the Section tab; the tempo stepper sits at (10, 80)
+    ASSERT_EQ(e->UI_box->selectedTab(), "Section");
+    e->stepperSectionBPMWidget->setValue(2);
+    for (int i = 0; i < 3; ++i) click(680 + 10 + 52 + 2, 40 + 80 + 2);  // minus
+    EXPECT_EQ(e->stepperSectionBPMWidget->value(), 1);
+    EXPECT_EQ(sec(0).get("bpm").asFloat(), 1);
+    for (double v : {0.0, -3.0, 0.5, double(NAN)}) {
+        EXPECT_EQ(e->stepperChanged("section_bpm", v), 1) << v;
+        EXPECT_EQ(e->stepperChanged("song_bpm", v), 1) << v;
+    }
+    EXPECT_EQ(sec(0).get("bpm").asFloat(), 1);
+
+    // Changing the tempo of a section that has none keeps the tempo in force.
+    e->changeSection(2);
+    e->checkBoxClicked("Change BPM", true);
+    EXPECT_EQ(sec(2).get("bpm").asFloat(), 150);
+
+    // Played at the slowest tempo the stepper leaves, the strum line and the camera stay numbers.
+    e->changeSection(0);
+    e->checkBoxClicked("Change BPM", true);
+    e->updateGrid();
+    EXPECT_EQ(Conductor::bpm, 1);
+    FlxG::sound.music->play();
+    driver->step(30, 0.1);
+    EXPECT_TRUE(std::isfinite(e->strumLine->y));
+    EXPECT_GT(e->strumLine->y, 0);
+    EXPECT_TRUE(std::isfinite(FlxG::camera->scroll.y));
+}
+
+// Typing a song name: its letters, E and Q and ENTER are the field's, not the chart's.
+TEST_F(ChartingStateTest, KeysTypedIntoTheNameFieldStayOutOfTheChart)
+{
+    ChartingState* e = open(chart(150, {section()}));
+    driver->pressKey(FlxKey::J);  // a selected lane-5 note at the strum line
+    ASSERT_EQ(entries(sec(0)), (Rows{{0, 5, 0}}));
+    click(680 + 12, 40 + 12);  // the song-name field
+    ASSERT_TRUE(e->typingShitHasFocus);
+    const std::pair<int, char> typed[] = {{FlxKey::Z, 'z'}, {FlxKey::E, 'e'}, {FlxKey::Q, 'q'}, {FlxKey::J, 'j'},
+                                          {FlxKey::D, 'd'}, {FlxKey::R, 'r'}};
+    for (auto [key, c] : typed) {
+        driver->textInput(std::string(1, c));
+        driver->pressKey(key, c);
+    }
+    driver->pressKey(FlxKey::ENTER);
+    EXPECT_EQ(driver->state(), e) << "ENTER in the field tests no chart";
+    EXPECT_EQ(entries(sec(0)), (Rows{{0, 5, 0}}));
+    EXPECT_EQ(e->curSection, 0);
+    EXPECT_EQ(ChartingState::_song.get("song").asString(), "editor-testzeqjdr");
+
+    click(1100, 400);  // beside every widget and the grid: the field lets go
+    EXPECT_FALSE(e->typingShitHasFocus);
+    driver->pressKey(FlxKey::E);
+    driver->pressKey(FlxKey::Z);
+    EXPECT_EQ(entries(sec(0)), (Rows{{0, 5, 100}, {0, 0, 0}}));
+}
+
+// What fails says so in the editor, readable for a few seconds, then fades.
+TEST_F(ChartingStateTest, FailedReloadsSayWhatWentWrong)
+{
+    ChartingState* e = open(chart(150, {section()}));
+    ASSERT_TRUE(e->messageTxt);
+    EXPECT_FALSE(e->messageTxt->visible) << "the song's audio is there";
+    TraceCapture quiet;
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { e->loadJson("editor-test"); }, "No chart to reload, missing:\nassets/data/editor-test/editor-test.json"},
+        {[&] { FlxG::save.data.remove("autosave"); e->loadAutosave(); }, "No autosave to load"},
+        {[&] { FlxG::save.data.set("autosave", "{\"song\": 3}"); e->loadAutosave(); }, "The autosave could not be read"},
+        {[&] { e->loadSong("no-such-song"); }, "No audio for \"no-such-song\", missing:\n"},
+    };
+    for (auto& [act, says] : cases) {
+        act();
+        driver->step();
+        ASSERT_EQ(driver->state(), e) << says;
+        EXPECT_EQ(e->messageTxt->text().rfind(says, 0), 0u) << e->messageTxt->text();
+        EXPECT_TRUE(e->messageTxt->visible);
+        EXPECT_EQ(e->messageTxt->alpha, 1);
+    }
+    driver->run(ChartingState::MESSAGE_SECONDS - ChartingState::MESSAGE_FADE_SECONDS / 2);
+    EXPECT_TRUE(e->messageTxt->visible);
+    EXPECT_LT(e->messageTxt->alpha, 1);
+    driver->run(ChartingState::MESSAGE_FADE_SECONDS);
+    EXPECT_FALSE(e->messageTxt->visible);
 }
 
 TEST_F(ChartingStateTest, NoteAndOptionsTabsStartAndAct)
