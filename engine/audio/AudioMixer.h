@@ -43,7 +43,7 @@ public:
     // Device callback: fills `frames` interleaved stereo floats.
     void render(float* out, int frames);
     // Headless: consume `seconds` of audio on the virtual clock (fractions of a frame carried over).
-    // Does nothing unless the mixer is on the virtual clock.
+    // Does nothing on the frame clock, which moves by itself.
     void advanceVirtual(double seconds);
 
     // Where time comes from. Virtual (as made): only advanceVirtual moves it. Device: times follow
