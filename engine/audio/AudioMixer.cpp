@@ -52,6 +52,9 @@ struct AudioVoice
     uint64_t genAtCallback = 0;
     double lastReported = -1;
     uint64_t reportedGen = ~uint64_t(0);
+    // Where the current run began (a start, seek or wrap): without a device, a moment read from
+    // before it shows that position, not an earlier one.
+    double runFloor = 0;
 
     // Decoded frames [chunkStart, chunkStart + chunkLen) of a Vorbis stream.
     std::vector<float> chunk;
@@ -92,6 +95,7 @@ struct AudioVoice
         if (looped && total > 0) {
             pos = std::fmod(pos, double(total));
             ++generation;
+            runFloor = 0;
         } else {
             playing = false;
             finished = true;
@@ -118,9 +122,14 @@ double AudioMixer::nowLocked() const
 void AudioMixer::render(float* out, int frames)
 {
     // Read before the lock: a main thread holding it must not make the callback look late.
-    const bool device = deviceClock_;
+    const bool device = source_ == Clock::Device;
     const double arrived = device ? nowLocked() : 0;
     std::lock_guard lock(mutex_);
+    // A lost device may still call back until it is closed; the frame clock moves the voices now.
+    if (source_ == Clock::Frame) {
+        std::fill(out, out + size_t(std::max(frames, 0)) * 2, 0.0f);
+        return;
+    }
     if (device) trackCallbackLocked(arrived, frames);
     mixLocked(out, frames);
 }
@@ -156,6 +165,7 @@ void AudioMixer::advanceVirtual(double seconds)
 {
     if (!(seconds > 0)) return;
     std::lock_guard lock(mutex_);
+    if (source_ == Clock::Frame) return;  // moves by itself
     double want = seconds * kRate + virtualCarry_;
     // A hair of tolerance so that 120 steps of 1/120 s give exactly one second of frames.
     auto n = int64_t(std::floor(want + 1e-7));
@@ -167,9 +177,25 @@ void AudioMixer::advanceVirtual(double seconds)
     }
 }
 
+double AudioMixer::followClockLocked()
+{
+    if (source_ == Clock::Virtual) return 0;
+    const double now = nowLocked();
+    if (source_ != Clock::Frame) return now;
+    // Whole frames since the clock started, so that no fraction is lost between calls.
+    const auto due = int64_t(std::floor((now - frameClockStart_) * kRate + 1e-7));
+    for (int64_t left = due - frameClockFrames_; left > 0;) {
+        const int n = int(std::min<int64_t>(left, 1 << 20));
+        mixLocked(nullptr, n);
+        frameClockFrames_ += n;
+        left -= n;
+    }
+    return now;
+}
+
 void AudioMixer::mixLocked(float* out, int frames)
 {
-    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    if (out) std::fill(out, out + size_t(frames) * 2, 0.0f);
     for (auto& vp : voices_) {
         AudioVoice& v = *vp;
         v.startedAtCallback = !v.playing;
@@ -180,6 +206,7 @@ void AudioMixer::mixLocked(float* out, int frames)
             v.finished = false;
             ++v.generation;
             v.startedAtCallback = true;
+            v.runFloor = v.pos;
         }
         v.posAtCallback = v.pos;
         v.genAtCallback = v.generation;
@@ -190,6 +217,10 @@ void AudioMixer::mixLocked(float* out, int frames)
             if (v.pos >= double(v.total)) {
                 v.reachEnd();
                 if (!v.playing) break;
+            }
+            if (!out) {
+                v.pos += v.step;
+                continue;
             }
             auto i0 = int64_t(v.pos);
             double frac = v.pos - double(i0);
@@ -217,14 +248,46 @@ void AudioMixer::mixLocked(float* out, int frames)
 void AudioMixer::useDeviceClock(bool on)
 {
     std::lock_guard lock(mutex_);
-    deviceClock_ = on;
+    source_ = on ? Clock::Device : Clock::Virtual;
     locked_ = false;
+}
+
+void AudioMixer::useFrameClock()
+{
+    std::lock_guard lock(mutex_);
+    source_ = Clock::Frame;
+    frameClockStart_ = nowLocked();
+    frameClockFrames_ = 0;
+    locked_ = false;
+}
+
+bool AudioMixer::deviceLost()
+{
+    std::lock_guard lock(mutex_);
+    if (source_ != Clock::Device) return false;
+    const double now = nowLocked();
+    // Each voice goes on from what it reads now: the mixed-ahead buffers were never heard.
+    for (auto& vp : voices_) {
+        AudioVoice& v = *vp;
+        if (v.pending || !v.playing) continue;
+        v.pos = timeLocked(v, now, true) * v.rate / 1000.0;
+    }
+    source_ = Clock::Frame;
+    frameClockStart_ = now;
+    frameClockFrames_ = 0;
+    locked_ = false;
+    return true;
+}
+
+AudioMixer::Clock AudioMixer::clockSource() const
+{
+    return source_;
 }
 
 double AudioMixer::clockRate() const
 {
     std::lock_guard lock(mutex_);
-    return deviceClock_ && locked_ ? 1.0 / (frameSeconds_ * kRate) : 1.0;
+    return source_ == Clock::Device && locked_ ? 1.0 / (frameSeconds_ * kRate) : 1.0;
 }
 
 void AudioMixer::setClock(std::function<double()> clock)
@@ -274,6 +337,7 @@ void AudioMixer::startVoice(const std::shared_ptr<AudioVoice>& voice, double ms)
 {
     if (!voice) return;
     std::lock_guard lock(mutex_);
+    followClockLocked();
     voice->pending = true;
     voice->pendingPlay = true;
     voice->pendingPos = voice->toFrames(ms);
@@ -283,6 +347,7 @@ void AudioMixer::pauseVoice(const std::shared_ptr<AudioVoice>& voice)
 {
     if (!voice) return;
     std::lock_guard lock(mutex_);
+    const double now = followClockLocked();
     AudioVoice& v = *voice;
     if (v.pending) {
         v.pendingPlay = false;
@@ -291,13 +356,14 @@ void AudioMixer::pauseVoice(const std::shared_ptr<AudioVoice>& voice)
     if (!v.playing) return;
     v.pending = true;
     v.pendingPlay = false;
-    v.pendingPos = v.toFrames(timeLocked(v, deviceClock_ ? nowLocked() : 0, true));
+    v.pendingPos = v.toFrames(timeLocked(v, now, true));
 }
 
 void AudioMixer::stopVoice(const std::shared_ptr<AudioVoice>& voice, double ms)
 {
     if (!voice) return;
     std::lock_guard lock(mutex_);
+    followClockLocked();
     voice->pending = true;
     voice->pendingPlay = false;
     voice->pendingPos = voice->toFrames(ms);
@@ -307,6 +373,7 @@ void AudioMixer::seekVoice(const std::shared_ptr<AudioVoice>& voice, double ms)
 {
     if (!voice) return;
     std::lock_guard lock(mutex_);
+    followClockLocked();
     AudioVoice& v = *voice;
     if (v.pending) {
         v.pendingPos = v.toFrames(ms);
@@ -329,6 +396,7 @@ void AudioMixer::setVoiceLooped(const std::shared_ptr<AudioVoice>& voice, bool l
 {
     if (!voice) return;
     std::lock_guard lock(mutex_);
+    followClockLocked();
     voice->looped = looped;
 }
 
@@ -336,27 +404,37 @@ double AudioMixer::voiceTimeMs(const std::shared_ptr<AudioVoice>& voice)
 {
     if (!voice) return 0;
     std::lock_guard lock(mutex_);
-    return timeLocked(*voice, deviceClock_ ? nowLocked() : 0, true);
+    return timeLocked(*voice, followClockLocked(), true);
 }
 
 double AudioMixer::voiceTimeMsAt(const std::shared_ptr<AudioVoice>& voice, double seconds)
 {
     if (!voice) return 0;
     std::lock_guard lock(mutex_);
+    followClockLocked();
     return timeLocked(*voice, seconds, false);
 }
 
 double AudioMixer::timeLocked(AudioVoice& v, double now, bool guarded) const
 {
     if (v.pending) return v.toMs(std::min(v.pendingPos, double(v.total)));
-    if (!v.playing || !deviceClock_ || !locked_) return v.toMs(v.pos);
-    // Frames played since the smoothed start of the last buffer. A callback that came early has
-    // a buffer not yet begun: the time is then still in the one before.
-    const double span = nextBufferStart_ - bufferStart_;
-    const double played = span > 0 ? (now - bufferStart_) / span * bufferFrames_ : 0;
-    const double earliest = v.startedAtCallback ? 0.0 : -double(bufferFrames_);
-    const double output = std::clamp(played, earliest, kClockLeadBuffers * bufferFrames_);
-    double frames = std::min(v.posAtCallback + output * v.step, double(v.total));
+    if (!v.playing) return v.toMs(v.pos);
+    double frames = 0;
+    if (source_ == Clock::Frame) {
+        // The voice is at `pos` at the last frame mixed, and moves on from there at the nominal rate.
+        const double mixedTo = frameClockStart_ + double(frameClockFrames_) / kRate;
+        frames = std::clamp(v.pos + (now - mixedTo) * kRate * v.step, v.runFloor, double(v.total));
+    } else if (source_ == Clock::Device && locked_) {
+        // Frames played since the smoothed start of the last buffer. A callback that came early
+        // has a buffer not yet begun: the time is then still in the one before.
+        const double span = nextBufferStart_ - bufferStart_;
+        const double played = span > 0 ? (now - bufferStart_) / span * bufferFrames_ : 0;
+        const double earliest = v.startedAtCallback ? 0.0 : -double(bufferFrames_);
+        const double output = std::clamp(played, earliest, kClockLeadBuffers * bufferFrames_);
+        frames = std::min(v.posAtCallback + output * v.step, double(v.total));
+    } else {
+        return v.toMs(v.pos);
+    }
     if (!guarded) return v.toMs(frames);
     if (v.genAtCallback == v.reportedGen && frames < v.lastReported) frames = v.lastReported;
     v.lastReported = frames;
@@ -368,6 +446,7 @@ bool AudioMixer::voicePlaying(const std::shared_ptr<AudioVoice>& voice)
 {
     if (!voice) return false;
     std::lock_guard lock(mutex_);
+    followClockLocked();
     return voice->pending ? voice->pendingPlay : voice->playing;
 }
 
@@ -376,6 +455,7 @@ int AudioMixer::takeVoiceEnds(const std::shared_ptr<AudioVoice>& voice, bool& fi
     finished = false;
     if (!voice) return 0;
     std::lock_guard lock(mutex_);
+    followClockLocked();
     int n = voice->ends;
     voice->ends = 0;
     finished = voice->finished;

@@ -23,6 +23,9 @@ struct AudioVoice;
 // up to a buffer and a half past the last callback, and never runs backwards between seeks.
 // Headless, nothing calls render from a device: the driver pulls the mixer by its virtual clock
 // (advanceVirtual), and a voice's time is then exactly the frames mixed so far.
+// With no device at all (none could be opened, or the one in use was lost) the mixer keeps time
+// by the clock itself (useFrameClock): every call first catches the voices up to the clock's
+// moment, silently, so that sounds start, move and end at real time as they would be heard.
 //
 // Threads: render runs on the audio thread; every other call belongs to the main thread. All
 // share one lock, held only briefly.
@@ -40,12 +43,22 @@ public:
     // Device callback: fills `frames` interleaved stereo floats.
     void render(float* out, int frames);
     // Headless: consume `seconds` of audio on the virtual clock (fractions of a frame carried over).
+    // Does nothing on the frame clock, which moves by itself.
     void advanceVirtual(double seconds);
 
-    // With a real device, times follow the device's callbacks (arrival times read from `clock`,
-    // monotonic seconds; a steady clock unless set). The callback reads the clock without the
-    // lock: set it while no device runs.
-    void useDeviceClock(bool on);
+    // Where time comes from. Virtual (as made): only advanceVirtual moves it. Device: times follow
+    // the device's callbacks (arrival times read from `clock`, monotonic seconds; a steady clock
+    // unless set). Frame: no device; the voices move with `clock` itself at the nominal rate, and
+    // render gives silence. The callback reads the clock without the lock: set it while no device
+    // runs.
+    enum class Clock { Virtual, Device, Frame };
+    void useDeviceClock(bool on);  // Device, or Virtual when off
+    void useFrameClock();
+    // The device stopped (it was unplugged): from now on the frame clock, each playing voice going
+    // on from the time it reads at this moment, so that nothing jumps. Does nothing unless on the
+    // device clock; returns whether it switched.
+    bool deviceLost();
+    Clock clockSource() const;
     void setClock(std::function<double()> clock);
     // Audio seconds the device plays per second of that clock (1 without a device): a card
     // 100 ppm fast gives 1.0001.
@@ -53,7 +66,7 @@ public:
 
     // Volume × (muted ? 0 : 1) of the whole mix.
     void setMasterGain(float gain);
-    // Output frames rendered since creation.
+    // Frames mixed since creation (without a device, the silent ones the frame clock went through).
     int64_t framesRendered() const;
 
     // Voices. A voice is silent and stopped until started.
@@ -79,16 +92,23 @@ public:
     int takeVoiceEnds(const std::shared_ptr<AudioVoice>& voice, bool& finished);
 
 private:
+    // Null `out`: the voices move and end as if mixed, with nothing decoded or written.
     void mixLocked(float* out, int frames);
     void trackCallbackLocked(double now, int frames);
     double nowLocked() const;
+    // On the frame clock: moves every voice up to the clock's present moment (others: nothing).
+    // Returns that moment, or 0 off the device and frame clocks, for timeLocked.
+    double followClockLocked();
     double timeLocked(AudioVoice& voice, double now, bool guarded) const;
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<AudioVoice>> voices_;
     std::vector<float> scratch_;
     std::function<double()> clock_;
-    std::atomic<bool> deviceClock_ = false;
+    std::atomic<Clock> source_ = Clock::Virtual;
+    // The frame clock: the moment it started and the frames mixed since.
+    double frameClockStart_ = 0;
+    int64_t frameClockFrames_ = 0;
     // The loop's state: the smoothed start of the last buffer, the predicted start of the next,
     // the seconds one output frame lasts and the frames of the last buffer.
     bool locked_ = false;

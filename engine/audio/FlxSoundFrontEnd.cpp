@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/Assets.h"
+#include "core/Log.h"
 #include "core/FlxG.h"
 #include "graphics/BitmapData.h"
 #include "graphics/FlxGraphic.h"
@@ -145,9 +146,21 @@ bool FlxSoundFrontEnd::init(Backend& backend)
     mix.setClock([&backend] { return backend.nowSeconds(); });
     deviceOpen = backend.openAudio(AudioMixer::kRate, AudioMixer::kBufferFrames,
                                    [this](float* out, int frames) { mix.render(out, frames); });
-    mix.useDeviceClock(deviceOpen);
+    if (deviceOpen)
+        mix.useDeviceClock(true);
+    else
+        mix.useFrameClock();
     applyMaster();
     return deviceOpen;
+}
+
+void FlxSoundFrontEnd::onDeviceLost(Backend& backend)
+{
+    // The mixer leaves the device first, so that a callback still coming until the close is silent.
+    if (!mix.deviceLost()) return;
+    if (deviceOpen) backend.closeAudio();
+    deviceOpen = false;
+    trace("The audio device was lost; sounds go on silently, keeping time");
 }
 
 void FlxSoundFrontEnd::shutdown(Backend& backend)

@@ -86,10 +86,15 @@ public:
     FlxSoundFrontEnd& operator=(const FlxSoundFrontEnd&) = delete;
 
     // Opens the audio device through the backend with the mixer as its callback, the mixer on the
-    // backend's clock. Without a device (the null backend) the mixer stays on the virtual clock.
-    // Returns whether a device opened.
+    // backend's clock. Without a device (none could be opened, or the null backend) the mixer
+    // keeps time by the backend's clock itself, silently, so that music still moves the game on
+    // at real time; the headless driver puts it back on its virtual clock. Returns whether a
+    // device opened.
     bool init(Backend& backend);
     void shutdown(Backend& backend);
+    // The device went away: the sounds go on silently from where they were heard, on the frame
+    // clock, and the device is closed. Traced once.
+    void onDeviceLost(Backend& backend);
 
     // Null until the first playMusic; then one persistent object, reused.
     FlxSound* music = nullptr;

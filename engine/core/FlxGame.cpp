@@ -216,6 +216,9 @@ void FlxGame::handleEvent(const BackendEvent& e)
     case T::Resized:
         if (current) current->onResize(e.width, e.height);
         break;
+    case T::AudioLost:
+        FlxG::sound.onDeviceLost(*platform);
+        break;
     case T::Quit:
         quitting = true;
         break;

@@ -73,6 +73,7 @@ struct HeadlessDriver::SoundCard
     int64_t callbacks = 0;
     double nextCallback = 0;
     double clock = 0;
+    bool unplugged = false;
     std::vector<float> buffer = std::vector<float>(size_t(AudioMixer::kBufferFrames) * 2);
 
     double draw() { return jitter > 0 ? std::uniform_real_distribution<double>(-jitter, jitter)(rng) : 0; }
@@ -81,7 +82,7 @@ struct HeadlessDriver::SoundCard
     // Renders every buffer whose callback is due by `until`.
     void runUntil(double until)
     {
-        while (nextCallback <= until) {
+        while (!unplugged && nextCallback <= until) {
             clock = nextCallback;
             FlxG::sound.mixer().render(buffer.data(), AudioMixer::kBufferFrames);
             ++callbacks;
@@ -118,6 +119,7 @@ HeadlessDriver::HeadlessDriver(FlxState* first, const Options& options)
     FlxG::random.resetInitialSeed(options.randomSeed);
     FlxG::keys.reset();
     FlxG::mouse.reset();
+    noAudioDevice = options.noAudioDevice && !options.simulatedAudio;
     previousTransitions = FlxTransitionableState::transitionsEnabled;
     FlxTransitionableState::transitionsEnabled = options.transitions;
     gameObject = std::make_unique<FlxGame>(options.width, options.height, first, 1, options.updateFramerate,
@@ -132,6 +134,8 @@ HeadlessDriver::HeadlessDriver(FlxState* first, const Options& options)
         SoundCard* c = card.get();
         FlxG::sound.mixer().setClock([c] { return c->clock; });
         FlxG::sound.mixer().useDeviceClock(true);
+    } else if (!noAudioDevice) {
+        FlxG::sound.mixer().useDeviceClock(false);  // pulled by step()
     }
 }
 
@@ -172,7 +176,7 @@ void HeadlessDriver::step(int n, double elapsed)
         gameObject->frame(elapsed);
         // Audio follows the virtual clock (nothing plays while paused by focus loss: the
         // sound front-end pauses its sounds then).
-        if (!card) FlxG::sound.mixer().advanceVirtual(elapsed);
+        if (!card && !noAudioDevice) FlxG::sound.mixer().advanceVirtual(elapsed);
         ++frameCount;
     }
 }
@@ -182,6 +186,15 @@ void HeadlessDriver::run(double seconds, double elapsed)
     if (elapsed <= 0) return;
     int frames = static_cast<int>(std::ceil(seconds / elapsed - 1e-9));
     step(frames, elapsed);
+}
+
+void HeadlessDriver::unplugAudio()
+{
+    if (!card) return;
+    card->unplugged = true;
+    BackendEvent e;
+    e.type = BackendEvent::Type::AudioLost;
+    push(e);
 }
 
 void HeadlessDriver::push(const BackendEvent& e)

@@ -37,6 +37,9 @@ public:
         bool simulatedAudio = false;
         double audioRate = 1;
         double audioJitter = 0;
+        // As a run in which no audio device could be opened: no virtual pull, the mixer keeps
+        // time by the frame loop's clock (the virtual one here, so it stays repeatable).
+        bool noAudioDevice = false;
     };
 
     // `first` (owned) becomes the first state, created by the first step.
@@ -71,6 +74,9 @@ public:
     void focusLost();
     void focusGained();
     void resize(int w, int h);
+    // The simulated card is unplugged: it calls back no more, and the backend reports the loss at
+    // the next frame.
+    void unplugAudio();
     void push(const BackendEvent& e);
 
     // Queries.
@@ -103,6 +109,7 @@ private:
     std::unique_ptr<Backend> offscreen;  // wraps `platform` with a real window when asked
     std::unique_ptr<FlxGame> gameObject;
     int64_t frameCount = 0;
+    bool noAudioDevice = false;
     bool previousTransitions = true;
 };
 

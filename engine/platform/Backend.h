@@ -44,6 +44,7 @@ struct BackendEvent
         FocusGained,
         FocusLost,
         Resized,        // width, height (window pixels)
+        AudioLost,      // the open audio device went away (unplugged); it is closed by whoever handles this
         Quit,
     };
     Type type = Type::Quit;

@@ -208,6 +208,11 @@ public:
                 out.push_back(b);
                 break;
             }
+            case SDL_AUDIODEVICEREMOVED:
+                if (e.adevice.iscapture || audioDevice == 0 || e.adevice.which != audioDevice) break;
+                b.type = BackendEvent::Type::AudioLost;
+                out.push_back(b);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     b.type = BackendEvent::Type::FocusGained;

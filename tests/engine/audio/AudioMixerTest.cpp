@@ -163,3 +163,78 @@ TEST(AudioMixer, MasterGainScalesTheMix)
     EXPECT_FLOAT_EQ(buf[0], 0.125f);
     EXPECT_FLOAT_EQ(buf[1], 0.25f);
 }
+
+// No device: the voices move with the clock itself. A start lands at the moment it was asked for,
+// a moment read from before it shows the start, ends and wraps come at real time, and what a
+// device would still call back with is silence that moves nothing.
+TEST(AudioMixer, FrameClockKeepsRealTimeWithoutADevice)
+{
+    AudioMixer m;
+    double now = 3.0;
+    m.setClock([&] { return now; });
+    m.useFrameClock();
+    auto song = m.createVoice(rampSound(44100 * 2));
+    auto loop = m.createVoice(rampSound(44100 / 2));
+    m.setVoiceLooped(loop, true);
+
+    now = 3.1234;
+    m.startVoice(song, 0);
+    m.startVoice(loop, 0);
+    EXPECT_EQ(m.voiceTimeMs(song), 0);
+    now += 0.25;
+    EXPECT_NEAR(m.voiceTimeMs(song), 250, 0.05);
+    EXPECT_NEAR(m.voiceTimeMsAt(song, now - 0.1), 150, 0.05);
+    EXPECT_EQ(m.voiceTimeMsAt(song, 3.0), 0);
+
+    std::vector<float> buf(AudioMixer::kBufferFrames * 2, 1.0f);
+    m.render(buf.data(), AudioMixer::kBufferFrames);
+    EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](float s) { return s == 0; }));
+    m.advanceVirtual(1);
+    EXPECT_NEAR(m.voiceTimeMs(song), 250, 0.05);
+
+    now += 1.5;
+    bool finished = false;
+    EXPECT_EQ(m.takeVoiceEnds(song, finished), 0);
+    EXPECT_NEAR(m.voiceTimeMs(song), 1750, 0.05);
+    EXPECT_EQ(m.takeVoiceEnds(loop, finished), 3);
+    EXPECT_FALSE(finished);
+    EXPECT_NEAR(m.voiceTimeMs(loop), 250, 0.05);
+    now += 0.26;
+    EXPECT_EQ(m.takeVoiceEnds(song, finished), 1);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(m.voicePlaying(song));
+    EXPECT_DOUBLE_EQ(m.clockRate(), 1);
+}
+
+// A device that goes away mid-sound: the time goes on from what it read at that moment, at the
+// clock's pace, with no step forward to the buffers mixed ahead nor back.
+TEST(AudioMixer, ALostDeviceHandsTheTimeToTheFrameClockWithoutAJump)
+{
+    AudioMixer m;
+    double now = 0;
+    m.setClock([&] { return now; });
+    m.useDeviceClock(true);
+    auto v = m.createVoice(rampSound(44100 * 10));
+    std::vector<float> buf(AudioMixer::kBufferFrames * 2);
+    m.startVoice(v, 0);
+    const double buffer = double(AudioMixer::kBufferFrames) / AudioMixer::kRate;
+    double nextCallback = 0, previous = 0, worst = 0;
+    bool lost = false;
+    for (now = 0; now < 4; now += 1.0 / 120) {
+        for (; !lost && nextCallback <= now; nextCallback += buffer) {
+            const double at = now;
+            now = nextCallback;
+            m.render(buf.data(), AudioMixer::kBufferFrames);
+            now = at;
+        }
+        if (!lost && now >= 2.0 + buffer / 3) lost = m.deviceLost();
+        const double t = m.voiceTimeMs(v);
+        if (now > 1) worst = std::max(worst, std::abs(t - previous - 1000.0 / 120));
+        previous = t;
+    }
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(m.deviceLost());
+    EXPECT_EQ(m.clockSource(), AudioMixer::Clock::Frame);
+    EXPECT_LT(worst, 0.05);
+    EXPECT_NEAR(previous, now * 1000 - 1000.0 / 120, 0.5);
+}
