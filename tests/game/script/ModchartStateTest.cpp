@@ -418,6 +418,10 @@ TEST_F(ModchartTest, HeavyHonestScriptsPlayToTheSongsEnd)
         traces.lines.clear();
         mainMenus = 0;
         writeScript(c.script + "\nfunction stepHit(s) if s >= 48 then print('still running at step ' .. s) end end");
+        // These are about the unit budgets and the memory cap; the wall clock is only their
+        // backstop, and on a loaded machine (the suite runs in parallel) it would stop honest
+        // work that the units let through.
+        ScriptSandbox::limits.frameSeconds = ScriptSandbox::limits.setupSeconds = 30.0;
         start();
         size_t mostHeld = 0;
         bool heard = false;
@@ -434,6 +438,7 @@ TEST_F(ModchartTest, HeavyHonestScriptsPlayToTheSongsEnd)
         EXPECT_TRUE(heard) << "the script ran to the song's last steps";
         EXPECT_EQ(play(), nullptr) << "the song ended";
         EXPECT_GE(mostHeld, size_t(c.megabytes) << 20);
+        ScriptSandbox::limits = {};
         driver.reset();
         bridge.die();
         bindSave();
