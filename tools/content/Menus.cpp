@@ -124,16 +124,20 @@ void title(Output& out)
         p.armL = 0.3 + (side < 0 ? 0.9 * t : 0.1);
         p.armR = 0.3 + (side > 0 ? 0.9 * t : 0.1);
         p.headTilt = side * 0.1 * t;
-        Canvas c(560, 640);
+        // The title puts the frame at 40 % of the screen's width, beside the logo: the figure
+        // stands 120 px in from the frame's middle, so that the logo's right end (bumping and
+        // rocking) never reaches her face.
+        const double mid = 400;
+        Canvas c(680, 640);
         cairo_t* cr = c.cr();
-        roundedRect(cr, 110, 460, 340, 170, 14);
+        roundedRect(cr, mid - 170, 460, 340, 170, 14);
         fillOutline(cr, hex(0x3A3450), 7);
-        for (double cx : {195.0, 365.0}) {
+        for (double cx : {mid - 85, mid + 85}) {
             cairo_new_path(cr);
             cairo_arc(cr, cx, 545, 56 - 4 * t, 0, 2 * M_PI);
             fillOutline(cr, hex(0x1E1A2A), 6);
         }
-        drawFigure(cr, look, p, 280, 470);
+        drawFigure(cr, look, p, mid, 470);
         gf.add("gfDance" + num4(i), c);
     }
     gf.write(out, "assets/images/gfDanceTitle");
