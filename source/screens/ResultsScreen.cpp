@@ -183,7 +183,9 @@ void ResultsScreen::create()
     FlxTween::tween(background, {{"alpha", 0.5}}, 0.5);
     FlxTween::tween(text, {{"y", 20}}, 0.5, {.ease = FlxEase::expoInOut});
     FlxTween::tween(comboText, {{"y", 145}}, 0.5, {.ease = FlxEase::expoInOut});
-    FlxTween::tween(contText, {{"y", std::min(H - 45.0, songTexts - contText->height)}}, 0.5,
+    // The hint has no letters below its baseline: its field may reach 4 px into the song's
+    // line (the fields' margins), which keeps it off the health bar above.
+    FlxTween::tween(contText, {{"y", std::min(H - 45.0, songTexts + 4 - contText->height)}}, 0.5,
                     {.ease = FlxEase::expoInOut});
     FlxTween::tween(settingsText, {{"y", std::min(H - 35.0, songTexts - settingsText->height)}}, 0.5,
                     {.ease = FlxEase::expoInOut});
