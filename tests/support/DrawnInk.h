@@ -52,8 +52,9 @@ inline std::vector<FlxCamera*> camerasOf(const FlxBasic& b, const std::vector<Fl
     return b.cameras.empty() ? inherited : b.cameras.live();
 }
 
-// One sprite's own frame (not its members), on the given cameras.
-inline InkBox spriteInk(const FlxSprite& s, const std::vector<FlxCamera*>& cams)
+// One sprite's own frame (not its members), on the given cameras; of a trimmed frame only its
+// first `topRows` rows when given.
+inline InkBox spriteInk(const FlxSprite& s, const std::vector<FlxCamera*>& cams, int topRows = 1 << 30)
 {
     InkBox out;
     if (!s.visible || !s.exists || s.alpha < 0.05) return out;
@@ -61,7 +62,8 @@ inline InkBox spriteInk(const FlxSprite& s, const std::vector<FlxCamera*>& cams)
         DrawQuad q;
         if (!cam || !cam->visible || !s.buildDrawQuad(cam, q) || !q.graphic || !q.graphic->bitmap) continue;
         const BitmapData& bmp = *q.graphic->bitmap;
-        const int sx = int(q.srcX), sy = int(q.srcY), sw = int(std::ceil(q.srcWidth)), sh = int(std::ceil(q.srcHeight));
+        const int sx = int(q.srcX), sy = int(q.srcY), sw = int(std::ceil(q.srcWidth));
+        const int sh = std::min(int(std::ceil(q.srcHeight)), topRows);
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
         for (int y = std::max(sy, 0); y < std::min(sy + sh, bmp.height()); ++y)
             for (int x = std::max(sx, 0); x < std::min(sx + sw, bmp.width()); ++x)
@@ -93,6 +95,12 @@ inline InkBox drawnInk(const FlxSprite& s, std::vector<FlxCamera*> inherited = F
         return out;
     }
     return drawnink::spriteInk(s, cams);
+}
+
+// The top `rows` rows of a sprite's (trimmed) frame as drawn: a figure's head.
+inline InkBox drawnTopInk(const FlxSprite& s, int rows)
+{
+    return drawnink::spriteInk(s, drawnink::camerasOf(s, FlxCamera::defaultCameras), rows);
 }
 
 // A text shown on screen: an engine text or a bitmap-font line, with where it is drawn.
