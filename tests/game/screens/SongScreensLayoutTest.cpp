@@ -19,6 +19,7 @@
 #include "screens/PauseSubState.h"
 #include "screens/ResultsScreen.h"
 #include "screens/SongScreenLinks.h"
+#include "stage/Character.h"
 #include "stage/HealthIcon.h"
 #include "assets/Assets.h"
 #include "core/FlxG.h"
@@ -165,5 +166,31 @@ INSTANTIATE_TEST_SUITE_P(Settings, SongScreensLayoutTest,
                                            LayoutCase{"results", false, false, Over::Results},
                                            LayoutCase{"results_downscroll", true, true, Over::Results}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On the stages the camera zooms in on (weeks 2 and 3), the girl on the speakers and the
+// opponent keep their heads in view wherever the camera follows the singers.
+struct StageHeadsTest : SongScreensLayoutTest
+{
+};
+
+TEST_F(StageHeadsTest, HeadsStayInViewOnZoomedInStages)
+{
+    for (const char* song : {"gloamwort", "railcant"}) {
+        TraceCapture quiet;
+        PlayState::SONG = Song::loadFromJson(song, song);
+        PlayState::storyWeek = song[0] == 'g' ? 2 : 3;
+        HeadlessDriver driver(new PlayState());
+        driver.step();
+        ASSERT_TRUE(dynamic_cast<PlayState*>(driver.state()) && PlayState::gf && PlayState::dad);
+        double gfTop = 1e9, dadTop = 1e9;
+        for (int i = 0; i < 80; ++i) {
+            driver.run(0.25, 1.0 / 30);
+            gfTop = std::min(gfTop, drawnInk(*PlayState::gf).top);
+            dadTop = std::min(dadTop, drawnInk(*PlayState::dad).top);
+        }
+        EXPECT_GE(gfTop, 0) << song;
+        EXPECT_GE(dadTop, 0) << song;
+    }
+}
 
 }  // namespace
