@@ -9,6 +9,7 @@
 #include "support/GeneratedContent.h"
 
 #include "app/Alphabet.h"
+#include "app/Conductor.h"
 #include "app/KeyBinds.h"
 #include "app/Main.h"
 #include "app/PlayerSettings.h"
@@ -69,6 +70,7 @@ struct SongScreensLayoutTest : ::testing::TestWithParam<LayoutCase>
         PlayState::SONG = Dynamic();
         PlayState::rep.reset();
         PlayState::misses = 0;
+        Conductor::reset();
         PlayStateChangeables::botPlay = false;
         PlayStateChangeables::useDownscroll = false;
         PlayerSettings::reset();
@@ -85,6 +87,7 @@ TEST_P(SongScreensLayoutTest, TextsStayApartAndOffTheBar)
     FlxG::save.data.set("downscroll", c.downscroll);
     FlxG::save.data.set("npsDisplay", true);
     FlxG::save.data.set("frames", 9);  // both scores on the line: its longest form
+    Conductor::recalculateTimings();
     TraceCapture quiet;
     PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
     PlayState::storyWeek = 1;
@@ -99,6 +102,7 @@ TEST_P(SongScreensLayoutTest, TextsStayApartAndOffTheBar)
     play->accuracy = 99.99;
     PlayState::misses = 9999;
     driver.step(1, 1.0 / 60);
+    if (!c.botPlay) ASSERT_NE(play->scoreTxt->text().find("Score:9999999 (9999999)"), std::string::npos);
 
     if (c.over == Over::Pause || c.over == Over::PauseLast) {
         driver.pressKey(FlxKey::ENTER);
@@ -162,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SongScreensLayoutTest,
                                            LayoutCase{"bot_play_downscroll", true, true, Over::Nothing},
                                            LayoutCase{"pause", true, false, Over::Pause},
                                            LayoutCase{"pause_last_row", true, false, Over::PauseLast},
-                                           LayoutCase{"pause_downscroll", false, true, Over::PauseLast},
+                                           LayoutCase{"pause_downscroll", true, true, Over::PauseLast},
                                            LayoutCase{"results", false, false, Over::Results},
                                            LayoutCase{"results_downscroll", true, true, Over::Results}),
                          [](const auto& info) { return std::string(info.param.name); });
