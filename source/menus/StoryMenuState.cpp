@@ -95,8 +95,8 @@ void StoryMenuState::create()
     persistentUpdate = persistentDraw = true;
     const bool smooth = saved("antialiasing");
 
-    // The top line stands 8 px lower than the band's top would allow: the frame-rate counter,
-    // when shown, takes the corner above it.
+    // The top line stands at y 18, not 10: the frame-rate counter, when shown, takes the corner
+    // above it, and the line still ends above the band at 56.
     const double topLine = 18;
     scoreText = new FlxText(10, topLine, 0, "SCORE: 49324858", 36);
     scoreText->setFormat("VCR OSD Mono", 32);

@@ -198,13 +198,17 @@ void ResultsScreen::create()
                      }});
 
     // The song's lanes stand where the title, the graph and the bottom lines come (at the top,
-    // or at the bottom with downscroll): they leave while the results are read.
-    if (PlayState* play = PlayState::instance)
-        for (FlxBasic* lanes : {static_cast<FlxBasic*>(PlayState::strumLineNotes), static_cast<FlxBasic*>(play->notes)})
-            if (lanes && lanes->visible) {
-                lanes->visible = false;
-                hiddenLanes.emplace_back(lanes);
+    // or at the bottom with downscroll), and with downscroll its score line stands under the
+    // graph: they leave while the results are read.
+    if (PlayState* play = PlayState::instance) {
+        FlxBasic* scoreLine = play->scoreTxt && play->scoreTxt->y < H / 2.0 ? play->scoreTxt : nullptr;
+        for (FlxBasic* b : {static_cast<FlxBasic*>(PlayState::strumLineNotes), static_cast<FlxBasic*>(play->notes),
+                            scoreLine})
+            if (b && b->visible) {
+                b->visible = false;
+                hiddenLanes.emplace_back(b);
             }
+    }
 
     // The topmost camera of the play state's own, never a transition's (gone with it).
     if (FlxCamera* top = FlxG::cameras.topmost()) cameras = {top};

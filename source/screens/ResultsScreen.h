@@ -48,7 +48,8 @@ public:
     static std::string statisticsLine(HitGraph* graph);
 
 private:
-    // The finished song's lanes, hidden while this screen is up and shown again when it closes.
+    // What of the finished song makes way for this screen (its lanes, a score line under the
+    // graph), hidden while it is up and shown again when it closes.
     std::vector<FlxWeak<FlxBasic>> hiddenLanes;
 
     void fadeOutMusic();

@@ -153,6 +153,14 @@ TEST_P(SongScreensLayoutTest, TextsStayApartAndOffTheBar)
     }
 
     if (c.over == Over::Results) {
+        // Nothing of the song's own texts under the graph's panel.
+        auto* results = dynamic_cast<ResultsScreen*>(driver.topSubState());
+        const InkBox panel = drawnInk(*results->anotherBackground, results->cameras.live());
+        ASSERT_FALSE(panel.empty());
+        for (const ShownText& t : shownTexts(*play))
+            if (t.sprite == play->scoreTxt || t.sprite == play->vellocEngineWatermark || t.sprite == play->botPlayState)
+                EXPECT_FALSE(t.box.overlaps(panel)) << "\"" << t.what << "\" at " << describe(t.box)
+                                                    << " under the graph at " << describe(panel);
         play->closeSubState();
         driver.step(2, 1.0 / 60);
         EXPECT_TRUE(PlayState::strumLineNotes->visible);
