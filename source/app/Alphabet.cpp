@@ -262,8 +262,7 @@ void Alphabet::reType(const std::string& newText)
 void Alphabet::update(double elapsed)
 {
     if (isMenuItem) {
-        double scaled = targetY * 1.3;
-        y = y + 0.30 * ((scaled * 120 + FlxG::height * 0.48) - y);
+        y = y + 0.30 * ((targetY * slotStep + FlxG::height * 0.48 - slotLift) - y);
         x = x + 0.30 * ((targetY * 20 + 90) - x);
     }
     FlxSpriteGroup::update(elapsed);

@@ -54,6 +54,10 @@ public:
     double pastX, pastY;
     bool isMenuItem = false;
     double targetY = 0;
+    // A menu line's slots: `slotStep` apart, the selected one at 48 % of the screen's height
+    // less `slotLift`. A screen with a bar or a short list of its own sets them.
+    double slotStep = 156;
+    double slotLift = 0;
     std::string personTalking = "gf";
 
     void addText();

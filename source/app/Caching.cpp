@@ -89,8 +89,12 @@ void Caching::create()
         music.push_back(name);
     toBeDone = static_cast<int>(images.size() + music.size());
 
-    bar = new FlxBar(10, FlxG::height - 50, FlxBarFillDirection::LEFT_TO_RIGHT, FlxG::width, 40, nullptr, "", 0,
+    // 10 px in from both sides (not the screen's width from x 10, which ran past the right edge),
+    // filled by refreshProgress as the loader counts.
+    bar = new FlxBar(10, FlxG::height - 50, FlxBarFillDirection::LEFT_TO_RIGHT, FlxG::width - 20, 40, nullptr, "", 0,
                      toBeDone > 0 ? toBeDone : 1, true);
+    // White fill under the purple tint: the bar's stock green turns black under it.
+    bar->createFilledBar(0xFF404040, 0xFFFFFFFF, true);
     bar->color = 0x800080;
 
     add(bar);
@@ -138,6 +142,7 @@ void Caching::cache()
 void Caching::refreshProgress()
 {
     int d = done;
+    bar->setValue(toBeDone == 0 ? 1 : d);
     if (toBeDone == 0 || d == toBeDone) {
         text->alpha = 0;
         return;

@@ -66,9 +66,12 @@ Disclaimer::Disclaimer(std::shared_ptr<TransitionData> transIn, std::shared_ptr<
 
 namespace {
 
+// The notice wraps 40 px inside each side of the screen: its lines never run to the edges.
+constexpr double fieldWidth = 1280 - 2 * 40;
+
 FlxText* block(const std::string& text, const std::string& font)
 {
-    auto* field = new FlxText(0, 0, 1280, text, 32);
+    auto* field = new FlxText(0, 0, fieldWidth, text, 32);
     field->setFormat(font, 32, 0xFFC8C8C8, FlxTextAlign::CENTER, FlxTextBorderStyle::OUTLINE, 0xFF000000);
     field->borderSize = 3;
     field->screenCenter();

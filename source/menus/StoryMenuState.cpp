@@ -95,10 +95,13 @@ void StoryMenuState::create()
     persistentUpdate = persistentDraw = true;
     const bool smooth = saved("antialiasing");
 
-    scoreText = new FlxText(10, 10, 0, "SCORE: 49324858", 36);
+    // The top line stands at y 18, not 10: the frame-rate counter, when shown, takes the corner
+    // above it, and the line still ends above the band at 56.
+    const double topLine = 18;
+    scoreText = new FlxText(10, topLine, 0, "SCORE: 49324858", 36);
     scoreText->setFormat("VCR OSD Mono", 32);
 
-    txtWeekTitle = new FlxText(FlxG::width * 0.7, 10, 0, "", 32);
+    txtWeekTitle = new FlxText(FlxG::width * 0.7, topLine, 0, "", 32);
     txtWeekTitle->setFormat("VCR OSD Mono", 32, 0xFFFFFFFF, FlxTextAlign::RIGHT);
     txtWeekTitle->alpha = 0.7;
 

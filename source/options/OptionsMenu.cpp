@@ -95,6 +95,10 @@ void OptionsMenu::addRow(int i, const std::string& text)
     auto* row = new Alphabet(0, 30 + 70.0 * i, text, true, false);
     row->isMenuItem = true;
     row->targetY = i;
+    // The help bar covers the screen's lowest 18 px: the rows stand 17 px higher, so the one
+    // two below the selection ends above it (and the one two above stays below the corner
+    // of the frame-rate counter).
+    row->slotLift = 17;
     grpControls->add(row);
 }
 

@@ -382,6 +382,8 @@ private:
     static std::string opponentIcon(const std::string& song, const std::string& player2);
     void preloadSongImages();
     void buildHud();
+    // The score line's text and place for this frame (see the set-up for its anchor).
+    void updateScoreTxt();
     void buildOverlays();
     void countdownTick(int swagCounter);
     void playerConfirm(Note* note);

@@ -85,10 +85,7 @@ void PlayState::update(double elapsed)
     MusicBeatState::update(elapsed);
     if (destroyed) return;
 
-    if (scoreTxt) {
-        scoreTxt->setText(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy));
-        scoreTxt->x = originalX - (double(scoreTxt->text().size()) * scoreTxt->frameHeight) / 2 + 335;
-    }
+    updateScoreTxt();
 
     if (startedCountdown && canPause && controls().PAUSE()) {
         persistentUpdate = false;

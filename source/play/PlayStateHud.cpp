@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/Paths.h"
 #include "charts/PlayStateChangeables.h"
+#include "charts/Ratings.h"
 #include "menus/MainMenuState.h"
 #include "play/PlayStateHelpers.h"
 #include "stage/Boyfriend.h"
@@ -99,7 +100,9 @@ void PlayState::buildHud()
     barTextFormat(scoreTxt, 16, FlxTextAlign::CENTER);
     add(scoreTxt);
 
-    const double markY = healthBarBG->y + (down ? 100 : -100);
+    // The marks stand above the bar, the icons hanging from it below them: 10 px higher than
+    // the bar's 100 would put them, so the letters end clear of the icons' tops.
+    const double markY = healthBarBG->y + (down ? 100 : -110);
     replayTxt = new FlxText(healthBarBG->x + healthBarBG->width / 2 - 75, markY, 0, "REPLAY", 20);
     barTextFormat(replayTxt, 42, FlxTextAlign::RIGHT);
     replayTxt->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 4, 2);
@@ -114,8 +117,14 @@ void PlayState::buildHud()
     barTextFormat(botPlayState, 42, FlxTextAlign::RIGHT);
     botPlayState->scrollFactor = {0, 0};
     botPlayState->setBorderStyle(FlxTextBorderStyle::OUTLINE, 0xFF000000, 4, 2);
-    if (PlayStateChangeables::botPlay && !loadRep) add(botPlayState);
-    else looseObjects.emplace_back(botPlayState);
+    if (PlayStateChangeables::botPlay && !loadRep) {
+        add(botPlayState);
+        // On the display camera, as "REPLAY" at the same place: the game camera's zoom would
+        // carry it down onto the icons and the bar.
+        botPlayState->cameras = {camHUD};
+    } else {
+        looseObjects.emplace_back(botPlayState);
+    }
 
     iconP1 = new HealthIcon(SONG.get("player1").asString(), true);
     iconP1->y = healthBar->y - iconP1->height / 2;
@@ -209,6 +218,23 @@ void PlayState::buildOverlays()
     credGroupES = roll(creditTextES);
 
     lastRemote = overlay("LastRemote_Activation", 400, 200, false);
+}
+
+void PlayState::updateScoreTxt()
+{
+    if (!scoreTxt) return;
+    scoreTxt->setText(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy));
+    // The line keeps its end where the anchor puts it and grows to the left...
+    scoreTxt->x = originalX - (double(scoreTxt->text().size()) * scoreTxt->frameHeight) / 2 + 335;
+    // ...but never into the watermark on its row: a long line (the notes per second shown)
+    // starts a little after the watermark's end instead, as far right as the screen allows.
+    const FlxText* mark = vellocEngineWatermark;
+    if (!mark || !mark->visible || mark->alpha <= 0) return;
+    const bool sameRow = scoreTxt->y < mark->y + mark->height && mark->y < scoreTxt->y + scoreTxt->height;
+    if (!sameRow) return;
+    const double gap = 16;
+    const double after = mark->x + mark->width + gap;
+    if (scoreTxt->x < after) scoreTxt->x = std::min(after, FlxG::width - scoreTxt->width);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,6 +117,11 @@ void PauseSubState::buildMenu()
         auto* item = new Alphabet(0, 70.0 * static_cast<double>(i) + 30, menuItems[i], true, false);
         item->isMenuItem = true;
         item->targetY = static_cast<double>(i);
+        // Half the menus' row spacing, 40 px higher: the last row, two slots below the
+        // selection, then ends above the bot-play mark, the health bar and its icons, and the
+        // first, two slots above it, stays well below the top.
+        item->slotStep = 78;
+        item->slotLift = 40;
         grpMenuShit->add(item);
     }
     changeSelection();

@@ -58,6 +58,17 @@ FlxText* makeText(double x, double y, int size, const std::string& content, doub
     return t;
 }
 
+// The top of the finished song's bottom row of texts (its watermark and score line, when they
+// stand in the lower half), or the screen's bottom when there is none.
+double songTextsTop()
+{
+    double top = FlxG::height;
+    if (PlayState* play = PlayState::instance)
+        for (const FlxText* t : {play->vellocEngineWatermark, play->scoreTxt})
+            if (t && t->visible && t->alpha > 0 && t->y > FlxG::height / 2.0) top = std::min(top, t->y);
+    return top;
+}
+
 }  // namespace
 
 ResultsScreen::ResultsScreen(uint32_t BGColor) : FlxSubState(BGColor) {}
@@ -166,11 +177,18 @@ void ResultsScreen::create()
     settingsText = makeText(20, H + 50, 16, line, 2);
     add(settingsText);
 
+    // The two bottom lines end above the song's own watermark and score line, which show
+    // through the veil on the same rows.
+    const double songTexts = songTextsTop();
     FlxTween::tween(background, {{"alpha", 0.5}}, 0.5);
     FlxTween::tween(text, {{"y", 20}}, 0.5, {.ease = FlxEase::expoInOut});
     FlxTween::tween(comboText, {{"y", 145}}, 0.5, {.ease = FlxEase::expoInOut});
-    FlxTween::tween(contText, {{"y", H - 45}}, 0.5, {.ease = FlxEase::expoInOut});
-    FlxTween::tween(settingsText, {{"y", H - 35}}, 0.5, {.ease = FlxEase::expoInOut});
+    // The hint has no letters below its baseline: its field may reach 4 px into the song's
+    // line (the fields' margins), which keeps it off the health bar above.
+    FlxTween::tween(contText, {{"y", std::min(H - 45.0, songTexts + 4 - contText->height)}}, 0.5,
+                    {.ease = FlxEase::expoInOut});
+    FlxTween::tween(settingsText, {{"y", std::min(H - 35.0, songTexts - settingsText->height)}}, 0.5,
+                    {.ease = FlxEase::expoInOut});
     std::weak_ptr<HitGraph> weakGraph = graph;
     FlxWeak<OFLSprite> weakSprite(graphSprite);
     FlxTween::tween(anotherBackground, {{"alpha", 0.6}}, 0.5,
@@ -179,8 +197,29 @@ void ResultsScreen::create()
                          if (auto* s = weakSprite.get()) s->alpha = t.percent();
                      }});
 
+    // The song's lanes stand where the title, the graph and the bottom lines come (at the top,
+    // or at the bottom with downscroll), and with downscroll its score line stands under the
+    // graph: they leave while the results are read.
+    if (PlayState* play = PlayState::instance) {
+        FlxBasic* scoreLine = play->scoreTxt && play->scoreTxt->y < H / 2.0 ? play->scoreTxt : nullptr;
+        for (FlxBasic* b : {static_cast<FlxBasic*>(PlayState::strumLineNotes), static_cast<FlxBasic*>(play->notes),
+                            scoreLine})
+            if (b && b->visible) {
+                b->visible = false;
+                hiddenLanes.emplace_back(b);
+            }
+    }
+
     // The topmost camera of the play state's own, never a transition's (gone with it).
     if (FlxCamera* top = FlxG::cameras.topmost()) cameras = {top};
+}
+
+void ResultsScreen::destroy()
+{
+    for (const FlxWeak<FlxBasic>& lanes : hiddenLanes)
+        if (FlxBasic* l = lanes.get()) l->visible = true;
+    hiddenLanes.clear();
+    FlxSubState::destroy();
 }
 
 void ResultsScreen::fadeOutMusic()

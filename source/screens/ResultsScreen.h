@@ -40,6 +40,7 @@ public:
 
     void create() override;
     void update(double elapsed) override;
+    void destroy() override;
 
     // The texts as create builds them, from the play state's counters and replay record.
     static std::string comboTextFor(int score, double accuracy);
@@ -47,6 +48,10 @@ public:
     static std::string statisticsLine(HitGraph* graph);
 
 private:
+    // What of the finished song makes way for this screen (its lanes, a score line under the
+    // graph), hidden while it is up and shown again when it closes.
+    std::vector<FlxWeak<FlxBasic>> hiddenLanes;
+
     void fadeOutMusic();
     void saveRun();
     void onAccept();

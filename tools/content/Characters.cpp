@@ -436,10 +436,12 @@ void gfSheet(Output& out, const std::string& key, const std::string& offsetsId, 
         s.look.shirt = hex(0xD8F0FF);
         s.look.accent = hex(0x3A78C8);
     }
+    // She sits 100 px lower in her frame than the stages' shared spot would put her: on the
+    // zoomed-in stages (week 2's, week 3's) the camera, down on the singers, cut her head off.
     s.w = 520;
-    s.h = 600;
+    s.h = 700;
     s.footX = 260;
-    s.ground = 420;
+    s.ground = 520;
     s.draw = drawOnSpeaker;
     std::vector<Pose> cheer = heyFrames();
     s.anim("GF Cheer", cheer);
@@ -521,10 +523,12 @@ void monsterSheet(Output& out)
 {
     Sheet s;
     s.look = monsterLook();
+    // 30 px lower in the frame: on week 2's zoomed-in stage the camera on him kept his horns
+    // off the top.
     s.w = 720;
-    s.h = 760;
+    s.h = 790;
     s.footX = 360;
-    s.ground = 700;
+    s.ground = 730;
     s.anim("monster idle", idleFrames(14, 16));
     s.anim("monster up note", singFrames(2, 12));
     s.anim("monster down", singFrames(1, 12));

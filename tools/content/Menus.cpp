@@ -83,12 +83,13 @@ void logoFrame(cairo_t* cr, double w, double h, double scale, const std::string&
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, scale, scale);
     cairo_rotate(cr, -0.06);
-    roundedRect(cr, -w * 0.42, -h * 0.3, w * 0.84, h * 0.5, 60);
+    // Narrower than its frame: the title's dancer stands at its right end.
+    roundedRect(cr, -w * 0.39, -h * 0.3, w * 0.78, h * 0.5, 60);
     fillOutline(cr, col, 12);
-    roundedRect(cr, -w * 0.38, -h * 0.25, w * 0.76, h * 0.4, 46);
+    roundedRect(cr, -w * 0.35, -h * 0.25, w * 0.70, h * 0.4, 46);
     setColor(cr, {1, 1, 1}, 0.18);
     cairo_fill(cr);
-    label(cr, title, "en", 120, 0, -h * 0.06, w * 0.74, {1, 1, 1});
+    label(cr, title, "en", 120, 0, -h * 0.06, w * 0.66, {1, 1, 1});
     roundedRect(cr, -w * 0.28, h * 0.14, w * 0.56, h * 0.16, 30);
     fillOutline(cr, hex(0x2A1E40), 10);
     label(cr, sub, "en", 60, 0, h * 0.22, w * 0.5, hex(0xFFE066));
@@ -124,16 +125,20 @@ void title(Output& out)
         p.armL = 0.3 + (side < 0 ? 0.9 * t : 0.1);
         p.armR = 0.3 + (side > 0 ? 0.9 * t : 0.1);
         p.headTilt = side * 0.1 * t;
-        Canvas c(560, 640);
+        // The title puts the frame at 40 % of the screen's width, beside the logo: the figure
+        // stands 160 px right of the frame's old middle, so that the logo's right end (bumping
+        // and rocking) never reaches her face.
+        const double mid = 440;
+        Canvas c(720, 640);
         cairo_t* cr = c.cr();
-        roundedRect(cr, 110, 460, 340, 170, 14);
+        roundedRect(cr, mid - 170, 460, 340, 170, 14);
         fillOutline(cr, hex(0x3A3450), 7);
-        for (double cx : {195.0, 365.0}) {
+        for (double cx : {mid - 85, mid + 85}) {
             cairo_new_path(cr);
             cairo_arc(cr, cx, 545, 56 - 4 * t, 0, 2 * M_PI);
             fillOutline(cr, hex(0x1E1A2A), 6);
         }
-        drawFigure(cr, look, p, 280, 470);
+        drawFigure(cr, look, p, mid, 470);
         gf.add("gfDance" + num4(i), c);
     }
     gf.write(out, "assets/images/gfDanceTitle");

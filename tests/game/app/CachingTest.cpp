@@ -14,6 +14,8 @@
 #include "graphics/FlxSprite.h"
 #include "graphics/FlxText.h"
 #include "save/FlxSave.h"
+#include "support/DrawnInk.h"
+#include "graphics/FlxBar.h"
 
 namespace {
 
@@ -56,11 +58,18 @@ TEST_F(CachingTest, ProgressFadesInAndTheTitleFollows)
 
     caching->done = 1;
     caching->refreshProgress();
+    EXPECT_EQ(caching->bar->percent(), 25);  // the bar follows the loading
     EXPECT_DOUBLE_EQ(caching->text->alpha, 0.25);
     EXPECT_DOUBLE_EQ(caching->vellocLogo->alpha, 0.25);
     EXPECT_EQ(caching->text->text(), "Loading... (1/4)");
     caching->done = 4;
     caching->refreshProgress();
+    EXPECT_EQ(caching->bar->percent(), 100);
+    driver.step();
+    // Full, and drawn wholly inside the view.
+    const InkBox bar = drawnInk(*caching->bar);
+    EXPECT_TRUE(bar.inside(FlxG::width, FlxG::height)) << describe(bar);
+    EXPECT_GE(bar.right, FlxG::width - 20);
     EXPECT_EQ(caching->text->alpha, 0);
     EXPECT_DOUBLE_EQ(caching->vellocLogo->alpha, 0.25);
 
