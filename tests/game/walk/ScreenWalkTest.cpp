@@ -385,23 +385,28 @@ bool settleUntilDrawn(HeadlessDriver& d, const std::string& key, double seconds)
 
 // Presses the lane key of the player's next note at the moment it crosses its receptor (the key
 // event stamped within the frame, as a real press is), within `seconds`. False when none came.
+// The last beat before it runs at the game's pace, so the screen after it is as a player sees it.
 bool hitNextNote(HeadlessDriver& d, PlayState& play, double seconds)
 {
     static const int laneKeys[] = {FlxKey::A, FlxKey::S, FlxKey::W, FlxKey::D};
-    const double frame = 1.0 / 12;
-    for (double t = 0; t < seconds; t += frame) {
-        for (const Note* n : play.notes->members) {
-            const double ahead = n ? (n->strumTime - Conductor::songPosition) / 1000 : -1;
-            if (n && n->mustPress && !n->isSustainNote && !n->wasGoodHit && ahead >= 0 && ahead < frame) {
-                const int key = laneKeys[n->noteData % 4];
-                d.keyDown(key, 0, false, ahead);
-                d.step(1, frame);
-                d.keyUp(key);
-                d.step(1, frame);
-                return true;
+    for (double t = 0; t < seconds;) {
+        double soonest = 1e9;
+        for (const Note* n : play.notes->members)
+            if (n && n->mustPress && !n->isSustainNote && !n->wasGoodHit) {
+                const double ahead = (n->strumTime - Conductor::songPosition) / 1000;
+                if (ahead >= 0 && ahead < songFrame) {
+                    const int key = laneKeys[n->noteData % 4];
+                    d.keyDown(key, 0, false, ahead);
+                    d.step(1, songFrame);
+                    d.keyUp(key);
+                    d.step(1, songFrame);
+                    return true;
+                }
+                if (ahead >= 0) soonest = std::min(soonest, ahead);
             }
-        }
+        const double frame = soonest > 0.8 ? 1.0 / 12 : songFrame;
         d.step(1, frame);
+        t += frame;
     }
     return false;
 }
@@ -457,9 +462,7 @@ void ScreenWalkTest::walkFreeplaySong(ScreenWalk& walk)
     // The song under way: the player's first note hit as it crosses its receptor shows its
     // judgement, also a picture of the language.
     ASSERT_TRUE(hitNextNote(*d, *play, 10)) << "no note of the player's came";
-    // The icons' bounce and the zooms ease back by a share per frame: a beat's worth of frames
-    // at the game's pace shows them as a player sees them.
-    settle(*d, 0.7, songFrame);
+    settle(*d, 0.25, songFrame);
     watchPlay(walk, *play);
     zoomsAtRest(*play);
     if (std::string(GetParam().row->name) == "nps") {
