@@ -334,21 +334,24 @@ void expectLanes(ScreenWalk& walk, const std::string& screen)
     int receptors = 0;
     for (const auto& [sprite, draw] : walk.watched)
         if (!draw.box.empty() && draw.sheet.find("NOTE_assets") != std::string::npos) ++receptors;
-    EXPECT_EQ(receptors, 8) << walk.language << " / " << screen << ": receptors drawn from the note sheet";
+    if (receptors != 8) walk.fault(screen, std::to_string(receptors) + " of 8 receptors drawn from the note sheet");
     bool note = false;
     for (const WatchedDraw& n : walk.notesDrawn) note = note || n.sheet.find("NOTE_assets") != std::string::npos;
-    EXPECT_TRUE(note) << walk.language << " / " << screen << ": no note drawn from the note sheet";
+    if (!note) walk.fault(screen, "no note drawn from the note sheet");
 }
 
-// Texts clear of the boxes of `sprites` as the last capture drew them.
+// Texts clear of the boxes of `sprites` as the last capture drew them; edges meeting within a
+// pixel (antialiased rims at the top of a bounce) do not count.
 void expectClear(ScreenWalk& walk, const std::string& screen, const std::vector<const FlxSprite*>& sprites,
                  const char* what, const std::function<bool(const DrawnText&)>& checked)
 {
     for (const FlxSprite* s : sprites) {
         auto it = walk.watched.find(s);
         if (it == walk.watched.end() || it->second.box.empty()) continue;
+        Box inner = it->second.box;
+        inner.left += 1, inner.top += 1, inner.right -= 1, inner.bottom -= 1;
         for (const DrawnText& t : walk.texts)
-            if (checked(t) && t.box.overlaps(it->second.box))
+            if (checked(t) && t.box.overlaps(inner))
                 walk.fault(screen, named(t) + " at " + t.box.describe() + " overlaps " + what +
                                        " at " + it->second.box.describe());
     }
@@ -550,10 +553,12 @@ void ScreenWalkTest::walkEditor(ScreenWalk& walk)
 // Walks every screen a player reaches, as the player would, in every language with the default
 // settings and, in English, in each settings row a player plays in; writes each picture to
 // build/screens/<language>[-<row>]/<screen>.png. Every text shown must lie inside the view and
-// clear of the others; left out, as the screens themselves put them past the edge: the lower
-// two lines of the layout screen's help, texts wholly out of view (menu lines in slots beyond
-// the top or bottom), the options help line while it runs as a ticker, and the play screen's
-// beat zoom.
+// clear of the others (but for the few pairs the screens lay together), the song's lanes must
+// draw, and the song's standing lines stay clear of the health icons, the results of the
+// receptors. Left out of the edge check, as the screens themselves put them past the edge: the
+// lower two lines of the layout screen's help, texts wholly out of view (menu lines in slots
+// beyond the top or bottom), the options help line while it runs as a ticker, and the play
+// screen's beat zoom. Texts under something opaque drawn over them are not seen, so not checked.
 TEST_P(ScreenWalkTest, EveryTextIsWholeAndClearOfTheOthers)
 {
     ScreenWalk walk(GetParam().language, GetParam().row->name);
