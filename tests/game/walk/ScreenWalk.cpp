@@ -275,8 +275,10 @@ void ScreenWalk::capture(HeadlessDriver& driver, const std::string& screen, bool
         return true;
     });
     if (const char* dump = std::getenv("WALK_DUMP"); dump && screen.find(dump) != std::string::npos)
-        for (const DrawnText& d : texts)
-            std::cerr << screen << " | " << d.what.substr(0, 40) << " | " << d.box.describe() << "\n";
+        for (const auto* list : {&texts, &hidden})
+            for (const DrawnText& d : *list)
+                std::cerr << screen << " | " << d.what.substr(0, 40) << " | " << d.box.describe()
+                          << (list == &hidden ? " (hidden)" : "") << "\n";
     if (std::string moving = stillMoving(root); !moving.empty()) fault(screen, "captured while " + moving);
     if (edges) checkEdges(screen);
     checkOverlaps(screen);
