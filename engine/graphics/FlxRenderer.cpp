@@ -279,6 +279,7 @@ void FlxRenderer::drawOverlay(const DrawQuad& quad)
 {
     State& s = S();
     if (appendQuad(s.overlay.vertices, s.overlay.batches, quad)) ++s.current.quads;
+    if (overlayDrawn) overlayDrawn(quad);
 }
 
 void FlxRenderer::endFrame()

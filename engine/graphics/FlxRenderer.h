@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "graphics/BlendMode.h"
@@ -80,6 +81,9 @@ public:
     static void drawQuad(const DrawQuad& quad);
     // A quad in drawable pixels over every camera (the frame-rate counter); `camera` is ignored.
     static void drawOverlay(const DrawQuad& quad);
+    // When set, told of every overlay quad as it is queued (screen checks read where the counter
+    // lands); unset in the game.
+    static inline std::function<void(const DrawQuad&)> overlayDrawn;
     // Draws the overlays (visible FPS counters included) and closes the frame.
     static void endFrame();
 

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <sstream>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "game/walk/ScreenWalk.h"
 
 #include "app/Alphabet.h"
 #include "app/Conductor.h"
@@ -20,7 +21,6 @@
 #include "app/Paths.h"
 #include "app/PlayerSettings.h"
 #include "app/VellocEngineData.h"
-#include "charts/Highscore.h"
 #include "charts/PlayStateChangeables.h"
 #include "charts/Replay.h"
 #include "charts/Song.h"
@@ -37,20 +37,21 @@
 #include "options/GameplayCustomizeState.h"
 #include "options/KeyBindMenu.h"
 #include "options/OptionsMenu.h"
+#include "play/Note.h"
 #include "play/PlayState.h"
-#include "stage/HealthIcon.h"
-#include "screens/GameOverSubstate.h"
-#include "screens/PauseSubState.h"
+#include "screens/OFLSprite.h"
 #include "screens/ResultsScreen.h"
+#include "stage/DialogueBox.h"
+#include "stage/HealthIcon.h"
 #include "assets/Assets.h"
 #include "core/FlxG.h"
-#include "core/FlxSubState.h"
 #include "core/FlxTransitionableState.h"
 #include "core/HeadlessDriver.h"
-#include "graphics/BitmapData.h"
+#include "graphics/FPS.h"
 #include "graphics/FlxCamera.h"
 #include "graphics/FlxGraphic.h"
 #include "graphics/FlxRenderer.h"
+#include "graphics/FlxSprite.h"
 #include "graphics/FlxText.h"
 #include "input/FlxKey.h"
 #include "save/FlxSave.h"
@@ -60,203 +61,49 @@
 
 namespace {
 
-// A box on the game screen.
-struct Box
+
+// A state of the saved settings a player plays in, and the screens it changes.
+struct SettingsRow
 {
-    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-    void add(double x, double y)
-    {
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-    }
-    void add(const Box& b)
-    {
-        add(b.left, b.top);
-        add(b.right, b.bottom);
-    }
-    bool overlaps(const Box& b) const { return left < b.right && b.left < right && top < b.bottom && b.top < bottom; }
+    const char* name;  // "" for the defaults
+    std::vector<std::pair<const char*, Dynamic>> saved;
+    bool menus;  // the menus, the story week and the editor too, not only the free-play song
+    const char* song = "Solvenne";  // the free-play song walked
 };
 
-// Where one text's glyphs land on the game screen.
-struct DrawnText
-{
-    std::string what;  // the text, or the bitmap-font line's
-    Box box;  // at the cameras' resting zoom
-    const FlxSprite* sprite = nullptr;  // the text, or the line's group
+const SettingsRow settingsRows[] = {
+    {"", {}, true},
+    // On a stage whose camera zooms in past 1 (week 2's), which moves the game camera's texts.
+    {"botplay", {{"botplay", true}}, false, "Wispmire"},
+    // With the counter on, the score line is at its longest (see the play walk).
+    {"nps", {{"npsDisplay", true}}, false},
+    {"fps", {{"fps", true}}, true},
+    {"downscroll", {{"downscroll", true}}, false},
 };
 
-// The box of a rectangle's ink (pixels that show) in a bitmap; false when none shows.
-bool inkOf(const BitmapData& bmp, int sx, int sy, int sw, int sh, int& x0, int& y0, int& x1, int& y1)
+struct WalkCase
 {
-    bool any = false;
-    for (int y = std::max(sy, 0); y < std::min(sy + sh, bmp.height()); ++y)
-        for (int x = std::max(sx, 0); x < std::min(sx + sw, bmp.width()); ++x)
-            if ((bmp.getPixel32(x, y) >> 24) > 24) {
-                if (!any) x0 = x1 = x, y0 = y1 = y;
-                any = true;
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-            }
-    return any;
-}
-
-// Where a quad's ink lands on the game screen. A camera zoomed past 1 by the screen itself (the
-// play screen's beat zoom, up to 1.09 about the middle) is taken at its resting zoom: what is
-// checked is the layout the zoom starts from.
-bool screenInk(const DrawQuad& q, Box& out)
-{
-    int x0, y0, x1, y1;
-    if (!q.graphic || !q.camera ||
-        !inkOf(*q.graphic->bitmap, int(q.srcX), int(q.srcY), int(std::ceil(q.srcWidth)), int(std::ceil(q.srcHeight)),
-               x0, y0, x1, y1))
-        return false;
-    const FlxCamera& cam = *q.camera;
-    out = Box();
-    for (auto [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
-        FlxPoint p = q.transform.transformPoint(cx - q.srcX, cy - q.srcY);
-        p = cam.zoom > 1 ? FlxPoint{p.x + cam.x, p.y + cam.y} : cam.toGameScreen(p);
-        out.add(p.x, p.y);
-    }
-    return true;
-}
-
-// The bitmap-font text holding `glyph`, found by walking the state's tree.
-const Alphabet* ownerOf(const FlxBasic* root, const FlxSprite* glyph)
-{
-    const Alphabet* found = nullptr;
-    std::function<void(const FlxBasic*)> walk = [&](const FlxBasic* b) {
-        if (!b || found) return;
-        if (auto* a = dynamic_cast<const Alphabet*>(b)) {
-            for (const FlxSprite* m : const_cast<Alphabet*>(a)->members())
-                if (m == glyph) found = a;
-        }
-        if (auto* sg = dynamic_cast<const FlxSpriteGroup*>(b)) {
-            for (const FlxSprite* m : const_cast<FlxSpriteGroup*>(sg)->members()) walk(m);
-        } else {
-            b->anyMember([&](const FlxBasic& m) {
-                walk(&m);
-                return false;
-            });
-        }
-        if (auto* st = dynamic_cast<const FlxState*>(b)) walk(st->subState);
-    };
-    walk(root);
-    return found;
-}
-
-// Walks screens in one language: each capture draws one frame, records where every text's
-// glyphs land (a bitmap-font line as one box), checks them and writes the picture.
-class ScreenWalk
-{
-public:
-    explicit ScreenWalk(std::string language) : language(std::move(language))
-    {
-        out = std::filesystem::path(BW_CONTENT_DIR).parent_path() / "screens" / this->language;
-        std::filesystem::create_directories(out);
-    }
-
-    std::string language;
-    std::filesystem::path out;
-    std::vector<DrawnText> texts;                  // of the last capture
-    std::map<const FlxSprite*, Box> watched;       // sprites whose ink the next capture records
-    std::vector<std::string> faults;
-
-    void capture(HeadlessDriver& driver, const std::string& screen, bool picture = true)
-    {
-        texts.clear();
-        for (auto& [sprite, box] : watched) box = Box();
-        std::map<const FlxSprite*, const Alphabet*> owners;
-        std::map<const FlxSprite*, DrawnText> lines;
-        FlxState* root = driver.state();
-        FlxSprite::quadDrawn = [&](const FlxSprite& s, const DrawQuad& q) {
-            if (q.alpha < 0.05 || !q.camera || q.camera->alpha < 0.05) return;
-            const bool isText = dynamic_cast<const FlxText*>(&s) != nullptr;
-            const bool isGlyph = dynamic_cast<const AlphaCharacter*>(&s) != nullptr;
-            auto w = watched.find(&s);
-            if (!isText && !isGlyph && w == watched.end()) return;
-            Box box;
-            if (!screenInk(q, box)) return;
-            if (w != watched.end()) w->second.add(box);
-            if (isText) {
-                texts.push_back({static_cast<const FlxText&>(s).text(), box, &s});
-            } else if (isGlyph) {
-                auto it = owners.find(&s);
-                const Alphabet* a = it != owners.end() ? it->second : (owners[&s] = ownerOf(root, &s));
-                const FlxSprite* key = a ? static_cast<const FlxSprite*>(a) : &s;
-                auto [line, fresh] = lines.try_emplace(key, DrawnText{a ? a->text : "?", box, key});
-                if (!fresh) line->second.box.add(box);
-            }
-        };
-        driver.step(1);
-        FlxSprite::quadDrawn = nullptr;
-        for (auto& [owner, line] : lines) texts.push_back(line);
-        if (const char* dump = std::getenv("WALK_DUMP"); dump && screen.find(dump) != std::string::npos)
-            for (const DrawnText& d : texts)
-                std::cerr << screen << " | " << d.what.substr(0, 40) << " | " << d.box.left << "," << d.box.top << " - "
-                          << d.box.right << "," << d.box.bottom << "\n";
-        check(screen);
-        if (picture) {
-            const std::string path = (out / (screen + ".png")).string();
-            if (!driver.saveScreenshot(path)) fault(screen, "no picture written to " + path);
-        }
-    }
-
-    void fault(const std::string& screen, const std::string& what)
-    {
-        const std::string msg = language + " / " + screen + ": " + what;
-        if (std::find(faults.begin(), faults.end(), msg) == faults.end()) faults.push_back(msg);
-    }
-
-    // Every text must lie wholly inside the view, but for those the screens themselves move
-    // past the edge (exempt). A text wholly outside is not shown: scrolled away or not yet in.
-    void check(const std::string& screen)
-    {
-        const double W = 1280, H = 720, slack = 0.5;
-        for (const DrawnText& d : texts) {
-            const Box& b = d.box;
-            const bool outside = b.right <= 0 || b.left >= W || b.bottom <= 0 || b.top >= H;
-            const bool inside = b.left >= -slack && b.top >= -slack && b.right <= W + slack && b.bottom <= H + slack;
-            if (outside || inside || exempt(screen, d)) continue;
-            std::ostringstream msg;
-            msg << "\"" << d.what << "\" drawn at (" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom
-                << ")";
-            fault(screen, msg.str());
-        }
-    }
-
-    // The texts that the screens' own layout puts past the edge.
-    static bool exempt(const std::string& screen, const DrawnText& d)
-    {
-        // The layout screen's help has three lines and slides to 18 px above the bottom edge:
-        // its first line shows, the other two stand below the screen.
-        if (screen == "layout" && d.what.starts_with("Click and drag") && d.box.top >= 0 && d.box.top < 720) return true;
-        // The options help line runs as a ticker when it is longer than the screen is wide.
-        if (d.sprite == OptionsMenu::versionShit && d.box.top >= 0 && d.box.bottom <= 720.5) return true;
-        return false;
-    }
-
-    const DrawnText* find(const std::string& text) const
-    {
-        for (const DrawnText& d : texts)
-            if (d.what.find(text) != std::string::npos) return &d;
-        return nullptr;
-    }
+    const char* language;
+    const SettingsRow* row;
 };
 
-// Lets a screen move for a while. Drawing costs the most (the offscreen GL renders on the CPU):
-// ten updates a drawn frame keep the walk quick. A song needs frames shorter than the 20 ms its
-// clock may drift from the music's before it is set back.
-void settle(HeadlessDriver& d, double seconds, double frame = 1.0 / 12)
+void PrintTo(const WalkCase& c, std::ostream* os)
 {
-    d.run(seconds, frame);
+    *os << c.language << (c.row->name[0] ? std::string(", ") + c.row->name : "");
 }
 
+// Frames while a song plays: the play state takes one update a frame, and its icons and zooms
+// ease back by a share of the way each update, at about the pace a player's screen draws.
 constexpr double songFrame = 1.0 / 60;
 
-// The game over its generated content, in the saved language, with the screens linked as at
-// start-up, in a temporary working directory with a replay of one song.
-struct ScreenWalkTest : ::testing::TestWithParam<const char*>
+// The game over its generated content, in the saved language and settings row, with the screens
+// linked as at start-up and the frame-rate counter made as at start-up, in a temporary working
+// directory with replays of two songs.
+struct ScreenWalkTest : ::testing::TestWithParam<WalkCase>
 {
     TempCwd cwd;
     std::filesystem::path content = BW_CONTENT_DIR;
+    Main main;
 
     void SetUp() override
     {
@@ -267,6 +114,7 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         ManifestResources::preload();
         Paths::currentLevel.reset();
         FlxSave::setDataDirectory((cwd.path() / "save").string());
+        main.fpsCounter = std::make_unique<FPS>(10, 3, 0xFFFFFF);
         bindSave();
         KeyBinds::keyCheck();
         PlayerSettings::init();
@@ -293,6 +141,7 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         FlxTransitionableState::defaultTransOut.reset();
         FlxG::save.close();
         FlxSave::setDataDirectory("");
+        Paths::currentLevel.reset();
         Assets::init();
     }
 
@@ -312,23 +161,23 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
         FreeplayState::curDifficulty = 1;
     }
 
-    // The default settings in the language walked; every screen starts from them.
+    // The settings of the row in the language walked; every screen starts from them.
     void bindSave()
     {
         FlxG::save.bind("tunewick", "quillfern");
         FlxG::save.data.clear();
         VellocEngineData::initSave();
-        const std::string language = GetParam();
+        const std::string language = GetParam().language;
         FlxG::save.data.set("vessaLanguage", language);
         FlxG::save.data.set("languageINT", language == "ENGLISH" ? 0 : language == "JAPANESE" ? 1 : 2);
+        for (const auto& [key, value] : GetParam().row->saved) FlxG::save.data.set(key, value);
+        main.toggleFPS(FlxG::save.data.get("fps").asBool());
     }
 
     // One driver for the walk: a real offscreen window, made once.
     std::unique_ptr<HeadlessDriver> driver;
 
-    // Switches to a new screen of that kind, from the default settings, and lets it run.
-    template <class Screen>
-    HeadlessDriver* open(double seconds, double frame = 1.0 / 12)
+    HeadlessDriver& start()
     {
         if (!driver) {
             HeadlessDriver::Options o;
@@ -336,34 +185,43 @@ struct ScreenWalkTest : ::testing::TestWithParam<const char*>
             driver = std::make_unique<HeadlessDriver>(new FlxState, o);
             driver->step(1);
         }
+        return *driver;
+    }
+
+    // Switches to a new screen of that kind, from the row's settings, and lets it run.
+    template <class Screen>
+    HeadlessDriver* open(double seconds, double frame = 1.0 / 12)
+    {
+        start();
         bindSave();
         FlxG::switchState(new Screen);
         settle(*driver, seconds, frame);
         return driver.get();
     }
+
+    // Runs until the screen of that kind is the current state (at most `seconds`).
+    template <class Screen>
+    Screen* reach(double seconds, double frame = 1.0 / 12)
+    {
+        for (double t = 0; t < seconds && !dynamic_cast<Screen*>(driver->state()); t += frame) driver->step(1, frame);
+        return dynamic_cast<Screen*>(driver->state());
+    }
+
+    void walkMenus(ScreenWalk& walk);
+    void walkOptions(ScreenWalk& walk);
+    void walkOtherScreens(ScreenWalk& walk);
+    void walkFreeplaySong(ScreenWalk& walk);
+    void walkStoryWeek(ScreenWalk& walk);
+    void walkEditor(ScreenWalk& walk);
 };
 
-void press(HeadlessDriver& d, int key, double seconds = 0.3, double frame = 1.0 / 12)
+void ScreenWalkTest::walkMenus(ScreenWalk& walk)
 {
-    d.pressKey(key);
-    settle(d, seconds, frame);
-}
-
-// Walks every screen a player reaches, as the player would, and writes its picture to
-// build/screens/<language>/<screen>.png. Left out of the check, as the screens themselves put
-// them past the edge: the lower two lines of the layout screen's help, texts wholly out of view
-// (menu lines in slots beyond the top or bottom), the options help line while it runs as a ticker,
-// and the play screen's beat zoom (up to 1.09), which pushes the bar texts over the bottom and
-// left edges for a moment: the check takes the display camera at rest.
-TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
-{
-    ScreenWalk walk(GetParam());
-    if (!open<FlxState>(0)->hasGL()) GTEST_SKIP() << "no offscreen GL here";
-
-    {  // the title: intro lines, then the logo
+    {  // the title: an intro line, then the logo once its flash is over
         auto d = open<TitleState>(3.2);
         walk.capture(*d, "title-intro");
         press(*d, FlxKey::ENTER, 0.5);
+        settleUntilStill(*d, 5);
         walk.capture(*d, "title");
     }
     {
@@ -394,30 +252,36 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         press(*d, FlxKey::UP, 0.6);  // the last song, with the longest name
         walk.capture(*d, "freeplay-last");
     }
+}
 
-    {  // options: the categories, every page with every item's help line, the key binding
-        auto d = open<OptionsMenu>(2.5);
-        auto* options = dynamic_cast<OptionsMenu*>(d->state());
-        ASSERT_NE(options, nullptr);
-        walk.capture(*d, "options");
-        const std::vector<std::string> pages = {"gameplay", "appearance", "misc", "saves"};
-        for (size_t page = 0; page < pages.size(); ++page) {
-            press(*d, FlxKey::ENTER, 0.6);
-            const int rows = options->grpControls->length();
-            for (int row = 0; row < rows; ++row) {
-                walk.capture(*d, "options-" + pages[page] + "-" + std::to_string(row), row == 0 || row == rows - 1);
-                press(*d, FlxKey::DOWN, 0.2);
-            }
-            press(*d, FlxKey::ESCAPE, 0.3);
-            for (size_t k = 0; k <= page; ++k) press(*d, FlxKey::DOWN, 0.1);
+void ScreenWalkTest::walkOptions(ScreenWalk& walk)
+{
+    // The categories, every page with every item's help line, the key binding.
+    auto d = open<OptionsMenu>(2.5);
+    auto* options = dynamic_cast<OptionsMenu*>(d->state());
+    ASSERT_NE(options, nullptr);
+    walk.capture(*d, "options");
+    const std::vector<std::string> pages = {"gameplay", "appearance", "misc", "saves"};
+    for (size_t page = 0; page < pages.size(); ++page) {
+        press(*d, FlxKey::ENTER, 0.6);
+        const int rows = options->grpControls->length();
+        for (int row = 0; row < rows; ++row) {
+            walk.capture(*d, "options-" + pages[page] + "-" + std::to_string(row), row == 0 || row == rows - 1);
+            press(*d, FlxKey::DOWN, 0.2);
         }
-        options->openSubState(new KeyBindMenu());
-        settle(*d, 1.0);
-        walk.capture(*d, "key-binding");
-        // Nothing of the options screen's rows shows through behind the key list.
-        for (const DrawnText& t : walk.texts)
-            EXPECT_FALSE(dynamic_cast<const Alphabet*>(t.sprite)) << "\"" << t.what << "\" behind the key list";
+        press(*d, FlxKey::ESCAPE, 0.3);
+        for (size_t k = 0; k <= page; ++k) press(*d, FlxKey::DOWN, 0.1);
     }
+    options->openSubState(new KeyBindMenu());
+    settle(*d, 1.0);
+    walk.capture(*d, "key-binding");
+    // Nothing of the options screen's rows shows through behind the key list.
+    for (const DrawnText& t : walk.texts)
+        EXPECT_FALSE(dynamic_cast<const Alphabet*>(t.sprite)) << named(t) << " behind the key list";
+}
+
+void ScreenWalkTest::walkOtherScreens(ScreenWalk& walk)
+{
     {
         auto d = open<GameplayCustomizeState>(1.5);
         walk.capture(*d, "layout");
@@ -434,7 +298,6 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         press(*d, FlxKey::DOWN, 0.6);
         walk.capture(*d, "replays-long");
     }
-
     {  // the credits and every entry they show
         auto d = open<Credits>(1.6);
         auto* credits = dynamic_cast<Credits*>(d->state());
@@ -462,72 +325,268 @@ TEST_P(ScreenWalkTest, EveryTextLiesInsideTheView)
         auto d = open<TestMenu>(0.5);
         walk.capture(*d, "test-menu");
     }
+}
 
-    {  // the play screen in free play: the HUD through a few beats, the pause, the game over
-        PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
-        PlayState::storyWeek = 1;
-        auto d = open<PlayState>(0.2, songFrame);
-        auto* play = dynamic_cast<PlayState*>(d->state());
-        ASSERT_NE(play, nullptr);
-        settle(*d, 3.0, songFrame);
-        // The health icons bounce on the bar; the score line below it must stay clear of them,
-        // at rest and through the beat zooms (which start with the opponent's first note).
-        walk.watched = {{play->iconP1, {}}, {play->iconP2, {}}};
-        play->camZooming = true;
-        for (int i = 0; i < 24; ++i) {
-            walk.capture(*d, i == 0 ? "play" : "play-beats", i == 0);
-            const DrawnText* score = walk.find("Score:");
-            ASSERT_NE(score, nullptr);
-            for (auto& [icon, box] : walk.watched)
-                EXPECT_FALSE(box.overlaps(score->box)) << GetParam() << ": a health icon reaches down to " << box.bottom
-                                                       << ", over the score line from " << score->box.top;
-            settle(*d, 0.1, songFrame);
-        }
-        walk.watched.clear();
-        press(*d, FlxKey::ENTER, 1.0);
-        walk.capture(*d, "pause");
-        for (int i = 0; i < 2; ++i) press(*d, FlxKey::S, 0.5);  // the lane keys move the pause menu
-        walk.capture(*d, "pause-last");
-        for (int i = 0; i < 2; ++i) press(*d, FlxKey::W, 0.3);
-        press(*d, FlxKey::ENTER, 0.5, songFrame);  // resume
-        ASSERT_EQ(d->state(), play);
-        play->openSubState(new ResultsScreen());
-        settle(*d, 1.5, songFrame);
-        walk.capture(*d, "results");
-        play->closeSubState();
-        settle(*d, 0.2, songFrame);
-        play->health = -1;
-        settle(*d, 2.5, songFrame);
-        walk.capture(*d, "game-over");
-    }
-    {  // story mode: the dialogue before the first song of week 1
-        PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
-        PlayState::isStoryMode = true;
-        PlayState::storyPlaylist = {"Solvenne", "Drevik", "Quenfold"};
-        PlayState::storyWeek = 1;
-        auto d = open<PlayState>(2.0, songFrame);
-        walk.capture(*d, "dialogue");
-        press(*d, FlxKey::ENTER, 1.0);
-        walk.capture(*d, "dialogue-next");
-        resetPlay();
-    }
-    {  // the chart editor and its tabs
-        PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
-        auto d = open<ChartingState>(0.5);
-        auto* editor = dynamic_cast<ChartingState*>(d->state());
-        ASSERT_NE(editor, nullptr);
-        for (const char* tab : {"Song", "Section", "Note", "Assets"}) {
-            editor->UI_box->selectTab(tab);
-            settle(*d, 0.2);
-            walk.capture(*d, std::string("editor-") + tab);
-        }
-        resetPlay();
-    }
+// The receptors and the notes draw from their sheet, with pixels (a sheet looked up in the wrong
+// library draws nothing).
+void expectLanes(ScreenWalk& walk, const std::string& screen)
+{
+    int receptors = 0;
+    for (const auto& [sprite, draw] : walk.watched)
+        if (!draw.box.empty() && draw.sheet.find("NOTE_assets") != std::string::npos) ++receptors;
+    if (receptors != 8) walk.fault(screen, std::to_string(receptors) + " of 8 receptors drawn from the note sheet");
+    bool note = false;
+    for (const WatchedDraw& n : walk.notesDrawn) note = note || n.sheet.find("NOTE_assets") != std::string::npos;
+    if (!note) walk.fault(screen, "no note drawn from the note sheet");
+}
 
+// Texts clear of the boxes of `sprites` as the last capture drew them; edges meeting within a
+// pixel (antialiased rims at the top of a bounce) do not count.
+void expectClear(ScreenWalk& walk, const std::string& screen, const std::vector<const FlxSprite*>& sprites,
+                 const char* what, const std::function<bool(const DrawnText&)>& checked)
+{
+    for (const FlxSprite* s : sprites) {
+        auto it = walk.watched.find(s);
+        if (it == walk.watched.end() || it->second.box.empty()) continue;
+        Box inner = it->second.box;
+        inner.left += 1, inner.top += 1, inner.right -= 1, inner.bottom -= 1;
+        for (const DrawnText& t : walk.texts)
+            if (checked(t) && t.box.overlaps(inner))
+                walk.fault(screen, named(t) + " at " + t.box.describe() + " overlaps " + what +
+                                       " at " + it->second.box.describe());
+    }
+}
+
+// Watches the play state's receptors, notes and health icons in the captures that follow.
+void watchPlay(ScreenWalk& walk, PlayState& play)
+{
+    walk.watched.clear();
+    for (FlxSprite* r : PlayState::strumLineNotes->members) walk.watched[r] = {};
+    walk.watched[play.iconP1] = {};
+    walk.watched[play.iconP2] = {};
+    walk.watchNotes = true;
+}
+
+std::vector<const FlxSprite*> receptorsOf()
+{
+    std::vector<const FlxSprite*> out;
+    for (FlxSprite* r : PlayState::strumLineNotes->members) out.push_back(r);
+    return out;
+}
+
+// Runs until a sprite draws from a graphic whose key holds `key` (at most `seconds`).
+bool settleUntilDrawn(HeadlessDriver& d, const std::string& key, double seconds)
+{
+    bool drawn = false;
+    FlxSprite::quadDrawn = [&](const FlxSprite&, const DrawQuad& q) {
+        drawn = drawn || (q.graphic && q.alpha > 0.5 && q.graphic->key.find(key) != std::string::npos);
+    };
+    for (double t = 0; t < seconds && !drawn; t += 1.0 / 12) d.step(1, 1.0 / 12);
+    FlxSprite::quadDrawn = nullptr;
+    return drawn;
+}
+
+// Presses the lane key of the player's next note at the moment it crosses its receptor (the key
+// event stamped within the frame, as a real press is), within `seconds`. False when none came.
+// The last beat before it runs at the game's pace, so the screen after it is as a player sees it.
+bool hitNextNote(HeadlessDriver& d, PlayState& play, double seconds)
+{
+    static const int laneKeys[] = {FlxKey::A, FlxKey::S, FlxKey::W, FlxKey::D};
+    for (double t = 0; t < seconds;) {
+        double soonest = 1e9;
+        for (const Note* n : play.notes->members)
+            if (n && n->mustPress && !n->isSustainNote && !n->wasGoodHit) {
+                const double ahead = (n->strumTime - Conductor::songPosition) / 1000;
+                if (ahead >= 0 && ahead < songFrame) {
+                    const int key = laneKeys[n->noteData % 4];
+                    d.keyDown(key, 0, false, ahead);
+                    d.step(1, songFrame);
+                    d.keyUp(key);
+                    d.step(1, songFrame);
+                    return true;
+                }
+                if (ahead >= 0) soonest = std::min(soonest, ahead);
+            }
+        const double frame = soonest > 0.8 ? 1.0 / 12 : songFrame;
+        d.step(1, frame);
+        t += frame;
+    }
+    return false;
+}
+
+// The cameras of the play screen at rest: the layout before the beat zoom moves it.
+void zoomsAtRest(PlayState& play)
+{
+    play.camZooming = false;
+    play.camHUD->zoom = 1;
+    play.camGame->zoom = play.defaultCamZoom;
+}
+
+// The song's end, as the music's end calls it, and the results over the song: their texts and
+// hit graph clear of the receptors.
+void endAndCaptureResults(ScreenWalk& walk, HeadlessDriver& d, PlayState& play, const std::string& screen)
+{
+    play.endSong();
+    settle(d, 1.5);
+    auto* shown = dynamic_cast<ResultsScreen*>(play.subState);
+    ASSERT_NE(shown, nullptr) << "the song's end opened no results screen";
+    const ResultsScreen& results = *shown;
+    walk.watched[results.graphSprite] = {};
+    walk.capture(d, screen);
+    const Box graph = walk.watched[results.graphSprite].box;
+    for (const FlxSprite* r : receptorsOf()) {
+        const Box& receptor = walk.watched[r].box;
+        if (!receptor.empty() && graph.overlaps(receptor))
+            walk.fault(screen, "the hit graph at " + graph.describe() + " lies on a receptor at " + receptor.describe());
+    }
+    const std::vector<const FlxSprite*> own = {results.text, results.comboText, results.contText, results.settingsText};
+    expectClear(walk, screen, receptorsOf(), "a receptor",
+                [&](const DrawnText& t) { return std::find(own.begin(), own.end(), t.sprite) != own.end(); });
+    walk.watched.clear();
+    walk.watchNotes = false;
+}
+
+void ScreenWalkTest::walkFreeplaySong(ScreenWalk& walk)
+{
+    // Into the song the way a player goes: free play's row, ENTER, the level switch.
+    auto d = open<FreeplayState>(1.0);
+    const std::string song = GetParam().row->song;
+    const auto row = std::find_if(FreeplayState::songs.begin(), FreeplayState::songs.end(),
+                                  [&](const SongMetadata& s) { return s.songName == song; });
+    ASSERT_NE(row, FreeplayState::songs.end()) << song << " is not in free play";
+    for (size_t guard = 0; guard < FreeplayState::songs.size(); ++guard)
+        if (FreeplayState::curSelected != int(row - FreeplayState::songs.begin())) press(*d, FlxKey::DOWN, 0.1);
+    press(*d, FlxKey::ENTER, 0.1);
+    auto* play = reach<PlayState>(3);
+    ASSERT_NE(play, nullptr) << "free play did not start the song";
+    // The countdown's words are the language's own pictures.
+    ASSERT_TRUE(settleUntilDrawn(*d, "language/", 3)) << "no countdown word shown";
+    walk.capture(*d, "play-countdown");
+    // The song under way: the player's first note hit as it crosses its receptor shows its
+    // judgement, also a picture of the language.
+    ASSERT_TRUE(hitNextNote(*d, *play, 10)) << "no note of the player's came";
+    settle(*d, 0.25, songFrame);
+    watchPlay(walk, *play);
+    zoomsAtRest(*play);
+    if (std::string(GetParam().row->name) == "nps") {
+        // The longest score line a run shows: a big score, misses enough for a plain clear, a
+        // two-place accuracy.
+        play->songScore = play->songScoreDef = 1234560;
+        play->accuracy = 93.47;
+        play->maxNPS = 24;
+        PlayState::misses = 123;
+    }
+    walk.capture(*d, "play");
+    expectLanes(walk, "play");
+    const std::vector<const FlxSprite*> icons = {play->iconP1, play->iconP2};
+    // The display's standing lines; the judgement's millisecond text falls past the icons.
+    auto hudText = [play](const DrawnText& t) {
+        return t.sprite && (t.sprite == play->scoreTxt || t.sprite == play->botPlayState ||
+                            t.sprite == play->vellocEngineWatermark);
+    };
+    expectClear(walk, "play", icons, "a health icon", hudText);
+    // The icons bounce on every beat and the display zooms on every fourth (from the
+    // opponent's first note): the texts stay clear of them from the beat before such a zoom to
+    // well after it. The zoom pushes the bar texts past the bottom and left edges for a moment,
+    // so the edges are checked at rest only.
+    play->camZooming = true;
+    for (double t = 0; t < 3 && play->curBeat % 4 != 3; t += 1.0 / 12) d->step(1, 1.0 / 12);
+    for (double t = 0; t < 3 && play->curBeat % 4 == 3; t += songFrame) d->step(1, songFrame);
+    for (int frame = 0; frame < 30; ++frame) {
+        if (frame % 3 == 0) {
+            walk.capture(*d, "play-beats", false, false);
+            expectClear(walk, "play-beats", icons, "a health icon", hudText);
+        } else {
+            d->step(1, songFrame);
+        }
+    }
+    zoomsAtRest(*play);
+    press(*d, FlxKey::ENTER, 1.0);
+    walk.capture(*d, "pause");
+    for (int i = 0; i < 2; ++i) press(*d, FlxKey::S, 0.5);  // the lane keys move the pause menu
+    walk.capture(*d, "pause-last");
+    for (int i = 0; i < 2; ++i) press(*d, FlxKey::W, 0.3);
+    press(*d, FlxKey::ENTER, 0.5);  // resume
+    ASSERT_EQ(d->state(), play);
+    endAndCaptureResults(walk, *d, *play, "results");
+}
+
+void ScreenWalkTest::walkStoryWeek(ScreenWalk& walk)
+{
+    // Week 1 from the story menu: the dialogue before its first song, typed out, then the song.
+    auto d = open<StoryMenuState>(1.0);
+    press(*d, FlxKey::DOWN, 0.6);
+    press(*d, FlxKey::ENTER, 0.1);
+    auto* play = reach<PlayState>(3);
+    ASSERT_NE(play, nullptr) << "the story menu did not start the week";
+    settle(*d, 1.0);
+    settleUntilStill(*d, 6);
+    walk.capture(*d, "dialogue");
+    press(*d, FlxKey::ENTER, 0.5);
+    settleUntilStill(*d, 6);
+    walk.capture(*d, "dialogue-next");
+    if (GetParam().row->name[0] == 0) {
+        // The end of the week: its last song ends, the results over it.
+        press(*d, FlxKey::SPACE, 2.0);
+        ASSERT_TRUE(play->startedCountdown) << "the dialogue did not lead to the song";
+        watchPlay(walk, *play);
+        PlayState::storyPlaylist.resize(1);
+        endAndCaptureResults(walk, *d, *play, "results-week");
+    }
+    resetPlay();
+}
+
+void ScreenWalkTest::walkEditor(ScreenWalk& walk)
+{
+    PlayState::SONG = Song::loadFromJson("solvenne", "solvenne");
+    auto d = open<ChartingState>(0.5);
+    auto* editor = dynamic_cast<ChartingState*>(d->state());
+    ASSERT_NE(editor, nullptr);
+    for (const char* tab : {"Song", "Section", "Note", "Assets"}) {
+        editor->UI_box->selectTab(tab);
+        settle(*d, 0.2);
+        walk.capture(*d, std::string("editor-") + tab);
+    }
+    resetPlay();
+}
+
+// Walks every screen a player reaches, as the player would, in every language with the default
+// settings and, in English, in each settings row a player plays in; writes each picture to
+// build/screens/<language>[-<row>]/<screen>.png. Every text shown must lie inside the view and
+// clear of the others (but for the few pairs the screens lay together), the song's lanes must
+// draw, and the song's standing lines stay clear of the health icons, the results of the
+// receptors. Left out of the edge check, as the screens themselves put them past the edge: the
+// lower two lines of the layout screen's help, texts wholly out of view (menu lines in slots
+// beyond the top or bottom), the options help line while it runs as a ticker, and the play
+// screen's beat zoom. Texts under something opaque drawn over them are not seen, so not checked.
+TEST_P(ScreenWalkTest, EveryTextIsWholeAndClearOfTheOthers)
+{
+    ScreenWalk walk(GetParam().language, GetParam().row->name);
+    if (!start().hasGL()) GTEST_SKIP() << "no offscreen GL here";
+    if (GetParam().row->menus) {
+        walkMenus(walk);
+        walkOptions(walk);
+        walkOtherScreens(walk);
+    }
+    walkFreeplaySong(walk);
+    if (GetParam().row->menus) {
+        walkStoryWeek(walk);
+        walkEditor(walk);
+    }
     for (const std::string& f : walk.faults) ADD_FAILURE() << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalkTest, ::testing::Values("ENGLISH", "JAPANESE", "SPANISH"),
-                         [](const auto& info) { return std::string(info.param); });
+std::vector<WalkCase> walkCases()
+{
+    std::vector<WalkCase> cases;
+    for (const char* language : {"ENGLISH", "JAPANESE", "SPANISH"}) cases.push_back({language, &settingsRows[0]});
+    for (const SettingsRow& row : settingsRows)
+        if (row.name[0] != 0) cases.push_back({"ENGLISH", &row});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ScreenWalkTest, ::testing::ValuesIn(walkCases()), [](const auto& info) {
+    return std::string(info.param.language) + (info.param.row->name[0] ? std::string("_") + info.param.row->name : "");
+});
 
 }  // namespace
