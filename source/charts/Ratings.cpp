@@ -32,7 +32,10 @@ RatingName Ratings::checkRating(double ms, double ts)
     if (ms > -90 * ts && ms <= -45 * ts) return "good";
     if (ms > -135 * ts && ms <= -90 * ts) return "bad";
     if (ms > -166 * ts && ms <= -135 * ts) return "shit";
-    return "sick";
+    // Outside every window (or not a number): the worst hit, never a perfect one. The play
+    // state judges only presses inside a window, but a hold piece may be hit up to 1.5 windows
+    // late and the score points judge under the standard window whatever the run's window is.
+    return "shit";
 }
 
 RatingName Ratings::CalculateRating(double noteDiff, std::optional<double> customSafeZone)

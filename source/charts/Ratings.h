@@ -13,7 +13,7 @@ class Ratings
 public:
     // The judgement of an offset (ms, positive = late) under the windows 45/90/135/166 ms scaled
     // by `timeScale`; every bound belongs to the window farther from zero. Offsets outside the
-    // hit window (and NaN) give "sick": the note's own hit window keeps them from getting here.
+    // hit window (and NaN) give "shit".
     static RatingName checkRating(double ms, double timeScale);
     // With a custom safe zone (ms) the windows scale by it / 166, else by Conductor::timeScale.
     // Saved bot play outside a replay playback gives "sick".

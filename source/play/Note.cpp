@@ -174,21 +174,34 @@ void Note::update(double elapsed)
     if (!modifiedByLua && !sustainActive) alpha = 0.3;
 
     const double p = Conductor::songPosition;
-    const double z = Conductor::safeZoneOffset;
     if (mustPress) {
-        if (isSustainNote)
-            canBeHit = strumTime > p - z * 1.5 && strumTime < p + z * 0.5;
-        else
-            canBeHit = strumTime > p - z && strumTime < p + z;
-        if (noteType == "nightmare" && (daStage == "ES2" || daStage == "stage"))
-            canBeHit = strumTime > p - z * 0.3 && strumTime < p + z * 0.2;
-        if (strumTime < p - z * Conductor::timeScale && !wasGoodHit) tooLate = true;
+        canBeHit = inWindowAt(p);
+        if (lateAt(p) && !wasGoodHit) tooLate = true;
     } else {
         canBeHit = false;
         if (strumTime <= p) wasGoodHit = true;
     }
 
     if (tooLate && alpha > 0.3) alpha = 0.3;
+}
+
+bool Note::inWindowAt(double p) const
+{
+    const double z = Conductor::safeZoneOffset;
+    if (noteType == "nightmare" && (daStage == "ES2" || daStage == "stage"))
+        return strumTime > p - z * 0.3 && strumTime < p + z * 0.2;
+    if (isSustainNote) return strumTime > p - z * 1.5 && strumTime < p + z * 0.5;
+    return strumTime > p - z && strumTime < p + z;
+}
+
+bool Note::lateAt(double p) const
+{
+    return strumTime < p - Conductor::safeZoneOffset * Conductor::timeScale;
+}
+
+bool Note::hittableAt(double p) const
+{
+    return mustPress && !wasGoodHit && !tooLate && inWindowAt(p) && !lateAt(p);
 }
 
 const ReflectTable& Note::classTable()

@@ -62,6 +62,11 @@ public:
 
     void update(double elapsed) override;
 
+    // Whether the player can hit this note when the song is at `songPosition` (ms): one of theirs,
+    // not hit, not let pass, inside its hit window and not past its late edge. `canBeHit` and
+    // `tooLate` say the same for the position of the last update.
+    bool hittableAt(double songPosition) const;
+
     static const ReflectTable& classTable();
     const ReflectTable& reflectTable() const override { return classTable(); }
     // Made by name: the six constructor arguments (the previous note cannot cross as a value).
@@ -74,4 +79,6 @@ public:
 
 private:
     void addColourAnimations(bool pixel);
+    bool inWindowAt(double songPosition) const;
+    bool lateAt(double songPosition) const;
 };

@@ -341,7 +341,8 @@ public:
 
     // The song position at `seconds` on the frame loop's clock (an input event's time): the song
     // position of the frame it was computed for plus the time since, at the music's rate. The
-    // frame's own position while the clock stands still or the time is unknown (-1).
+    // frame's own position while the clock stands still or the time is unknown (-1). A time is
+    // trusted within the last frame, however long, and a little before it.
     double songPositionAt(double seconds) const;
 
     // The per-note step of the frame loop.
@@ -405,6 +406,9 @@ private:
     // The music's time at this frame's moment, however late in the frame it is asked (0 without
     // music).
     double musicTime() const;
+    // The song position at this frame's moment, the one musicTime stands for: before the frame's
+    // clock step the position still stands for the frame before. Standing still, the position.
+    double songPositionNow() const;
     // The music was (re)started: the clock waits until it sounds.
     void awaitMusic();
 
@@ -417,6 +421,7 @@ private:
     // The song clock: the frame-loop time its position stands for (-1 while it stands still),
     // the music's rate it last advanced at, and the music's start position it waits to leave.
     double songClockAnchor = -1;
+    double songClockAnchorBefore = -1;  // the anchor of the frame before, where events may come from
     double songClockRate = 1;
     bool waitingForMusic = false;
     double musicStartMs = 0;

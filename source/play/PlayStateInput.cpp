@@ -68,9 +68,11 @@ void PlayState::handleInput(const KeyboardEvent& evt)
 
     Ana ana(pressedAt, std::nullopt, false, "miss", lane);
 
+    // The notes whose window holds the press's own moment: the flags of the last update stand
+    // for an earlier one, up to a long frame before it.
     std::vector<Note*> dataNotes;
     notes->forEachAlive([&](Note* n) {
-        if (n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit && n->noteData == lane) dataNotes.push_back(n);
+        if (n->noteData == lane && n->hittableAt(pressedAt)) dataNotes.push_back(n);
     });
     std::stable_sort(dataNotes.begin(), dataNotes.end(),
                      [](const Note* a, const Note* b) { return int(a->strumTime - b->strumTime) < 0; });
@@ -177,11 +179,13 @@ void PlayState::keyShit()
         const bool anyPressed = std::any_of(pressArray.begin(), pressArray.end(), [](bool b) { return b; });
         if (anyPressed && generatedMusic) {
             if (boyfriend) boyfriend->holdTimer = 0;
+            // Each pressed lane takes a note whose window holds that press's moment (a lane not
+            // pressed takes nothing it could use).
             std::vector<Note*> possibleNotes;
             std::array<bool, 4> taken = {false, false, false, false};
             notes->forEachAlive([&](Note* n) {
-                if (n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit && n->noteData >= 0 &&
-                    n->noteData < 4 && !taken[size_t(n->noteData)]) {
+                if (n->noteData >= 0 && n->noteData < 4 && pressArray[size_t(n->noteData)] &&
+                    !taken[size_t(n->noteData)] && n->hittableAt(pressedAt[size_t(n->noteData)])) {
                     taken[size_t(n->noteData)] = true;
                     possibleNotes.push_back(n);
                 }

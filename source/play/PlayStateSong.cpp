@@ -388,9 +388,11 @@ void PlayState::resyncVocals()
         music->play();
         const double musicMs = musicTime();
         // The clock follows the music by itself (advanceSongClock), so it is set back only past
-        // the net: a resync on schedule never steps it backwards.
-        if (frameTimeRules || musicMs > Conductor::songPosition || Conductor::songPosition - musicMs > kResyncMs)
-            Conductor::songPosition = musicMs;
+        // the net: a resync on schedule never steps it backwards. Both are read for this frame's
+        // moment, which the position stands for from here on.
+        const double clockMs = songPositionNow();
+        if (frameTimeRules || musicMs > clockMs || clockMs - musicMs > kResyncMs) Conductor::songPosition = musicMs;
+        else Conductor::songPosition = clockMs;
         if (!wasPlaying) awaitMusic();
         vocals->setTime(musicMs);
     } else {
@@ -410,7 +412,9 @@ void PlayState::awaitMusic()
 
 void PlayState::anchorSongClock()
 {
-    songClockAnchor = FlxG::game ? FlxG::game->frameStartTime() : -1;
+    const double now = FlxG::game ? FlxG::game->frameStartTime() : -1;
+    if (now != songClockAnchor) songClockAnchorBefore = songClockAnchor;
+    songClockAnchor = now;
 }
 
 // Each frame the clock advances by the frame time at the music's rate and is pulled a little
@@ -445,10 +449,20 @@ void PlayState::advanceSongClock(double elapsed)
 double PlayState::songPositionAt(double seconds) const
 {
     if (frameTimeRules || seconds < 0 || songClockAnchor < 0) return Conductor::songPosition;
-    // An event belongs to the frame before or after the one the position stands for; a time
-    // further away than the longest frame is not trusted that far.
-    const double since = std::clamp(seconds - songClockAnchor, -FlxG::maxElapsed, FlxG::maxElapsed);
-    return Conductor::songPosition + since * 1000 * songClockRate;
+    // An event came during the last frame, however long it was (a key before this frame's clock
+    // step, a pad button after it), or was stamped a little before it was read; a time outside
+    // that is not trusted.
+    const double now = FlxG::game ? FlxG::game->frameStartTime() : songClockAnchor;
+    const double frameBegan =
+        songClockAnchor < now || songClockAnchorBefore < 0 ? songClockAnchor : songClockAnchorBefore;
+    const double at = std::clamp(seconds, frameBegan - FlxG::maxElapsed, std::max(now, songClockAnchor));
+    return Conductor::songPosition + (at - songClockAnchor) * 1000 * songClockRate;
+}
+
+double PlayState::songPositionNow() const
+{
+    if (waitingForMusic || songClockAnchor < 0 || !FlxG::game) return Conductor::songPosition;
+    return Conductor::songPosition + (FlxG::game->frameStartTime() - songClockAnchor) * 1000 * songClockRate;
 }
 
 double PlayState::musicTime() const
@@ -494,8 +508,10 @@ void PlayState::closeSubState()
 void PlayState::stepHit()
 {
     MusicBeatState::stepHit();
+    // Both at this frame's moment: the position still stands for the frame before, which at a
+    // low frame rate is more than the net apart.
     if (FlxG::sound.music && songStarted && !endingSong &&
-        std::abs(musicTime() - Conductor::songPosition) > kResyncMs) {
+        std::abs(musicTime() - songPositionNow()) > kResyncMs) {
         ++netResyncs;
         resyncVocals();
     }

@@ -150,10 +150,11 @@ public:
     bool started() const { return musicStartFrame >= 0; }
     bool done() const { return !play() || (started() && heardMs() >= endMs); }
 
-    // One frame; afterwards the song position stands for this frame's moment (the driver's now).
-    void frame()
+    // One frame (of 1 / fps seconds unless given); afterwards the song position stands for this
+    // frame's moment (the driver's now).
+    void frame(double seconds = 0)
     {
-        driver->step(1, 1 / fps);
+        driver->step(1, seconds > 0 ? seconds : 1 / fps);
         quiet.lines.clear();
         PlayState* p = play();
         if (!started() && p && p->songStarted)

@@ -1,7 +1,8 @@
 // How closely the song clock follows the music: a song (10 minutes unless given) through the real
 // play state on a simulated sound card whose callbacks come up to 2 ms off their buffers, at 0,
 // +100 and -100 ppm and at 0.95 of real time (the rate of SDL's dummy and disk drivers in a window
-// here), at 60 and 120 fps. Every frame: the song clock minus the music the card is playing then.
+// here), at 30, 45, 50, 60 and 120 fps (the frame-rate option allows 50, and a machine drawing
+// in software can fall below it). Every frame: the song clock minus the music the card is playing then.
 // Both rules run in one process: the plain one (the clock advanced by frame time and set to the
 // music past 20 ms) and the one the game uses (the clock following the music).
 //
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
     std::printf("%-9s %4s | %7s %7s %6s %7s | %7s %7s %6s %7s | %6s %6s\n", "", "", "mean ms", "max ms", "resync",
                 "backwd", "mean ms", "max ms", "resync", "backwd", "mean", "max");
     bool met = true;
-    for (double fps : {60.0, 120.0}) {
+    for (double fps : {30.0, 45.0, 50.0, 60.0, 120.0}) {
         for (const bench::Card& card : bench::cards()) {
             const Row plain = run(card, fps, true, seconds);
             const Row follow = run(card, fps, false, seconds);

@@ -29,7 +29,9 @@ TEST_F(RatingsTest, WindowsAtStandardScaleWithBoundsFartherFromZero)
     } cases[] = {
         {0, "sick"},      {44.9, "sick"},  {-44.9, "sick"}, {45, "good"},    {-45, "good"},   {89.99, "good"},
         {90, "bad"},      {-90, "bad"},    {134.99, "bad"}, {-134.99, "bad"}, {135, "shit"},  {166, "shit"},
-        {-135, "shit"},   {-165.9, "shit"}, {-166, "sick"}, {166.1, "sick"}, {-500, "sick"},  {kNaN, "sick"},
+        {-135, "shit"},   {-165.9, "shit"},
+        // Outside the window: the worst hit, never a perfect one.
+        {-166, "shit"},   {166.1, "shit"}, {-500, "shit"}, {1600, "shit"}, {kNaN, "shit"},
     };
     for (auto& c : cases) EXPECT_EQ(Ratings::checkRating(c.ms, 1), c.rating) << "offset " << c.ms;
 }
@@ -40,7 +42,7 @@ TEST_F(RatingsTest, WindowsScaleWithSafeFramesAndTimeScale)
     EXPECT_EQ(Ratings::CalculateRating(30, 83), "good");
     EXPECT_EQ(Ratings::CalculateRating(22, 83), "sick");
     EXPECT_EQ(Ratings::CalculateRating(-67.5, 83), "shit");
-    EXPECT_EQ(Ratings::CalculateRating(84, 83), "sick");  // past the 83 ms window
+    EXPECT_EQ(Ratings::CalculateRating(84, 83), "shit");  // past the 83 ms window
 
     // Without a custom zone the song clock's scale applies: 20 frames widen to 333/166.
     Conductor::timeScale = 333.0 / 166;
@@ -59,7 +61,7 @@ TEST_F(RatingsTest, ScorePointsPerJudgement)
         double ms;
         int points;
     } cases[] = {{0, 350}, {-44, 350}, {50, 200}, {-60, 200}, {100, 0}, {-100, 0}, {150, -300}, {-150, -300},
-                 {170, 350}};
+                 {170, -300}};
     for (auto& c : cases) EXPECT_EQ(ConvertScore::convertScore(c.ms), c.points) << "offset " << c.ms;
 }
 

@@ -139,9 +139,9 @@ struct PlayFixture : ::testing::Test
 
     // The play state with pad 0 connected before it (as at a start with a pad in use): the pad
     // press path runs. The caller turns KeyBinds::gamepad off again.
-    void startWithPad()
+    void startWithPad(const HeadlessDriver::Options& options = {})
     {
-        driver = std::make_unique<HeadlessDriver>(new FlxState());
+        driver = std::make_unique<HeadlessDriver>(new FlxState(), options);
         driver->padConnect(0);
         driver->step(1);
         PlayerSettings::init();

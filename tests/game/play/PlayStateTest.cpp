@@ -186,10 +186,13 @@ TEST_F(PlayStateTest, MethodsCalledByName)
     ASSERT_TRUE(p->callMethod("addObject", {Dynamic("noSuchMember")}, ignored));  // nothing happens
     runTo(2000);
     ASSERT_GT(p->notes->length(), 0);
+    // Note 0 is the one at 5000, hit 3 s before its time: outside every window, the worst hit.
+    ASSERT_EQ(p->notes->members[0]->strumTime, 5000);
     ASSERT_TRUE(p->callMethod("goodNoteHit", {Dynamic(0)}, ignored));
-    EXPECT_EQ(PlayState::sicks, 2);
+    EXPECT_EQ(PlayState::shits, 1);
     ASSERT_TRUE(p->callMethod("goodNoteHit", {Dynamic(99)}, ignored));  // no such note
-    EXPECT_EQ(PlayState::sicks, 2);
+    EXPECT_EQ(PlayState::shits, 1);
+    EXPECT_EQ(PlayState::sicks, 1);
 }
 
 TEST_F(PlayStateTest, SongBuildSidesHoldsAndOffsetFile)
