@@ -85,9 +85,10 @@ PauseSubState::PauseSubState(double, double)
                     {.ease = FlxEase::quartInOut, .startDelay = 0.5});
 
     // A dark strip under the offset line: the song's score line runs at the same height
-    // behind the pause screen.
-    auto* strip = new FlxSprite(0, FlxG::height - 20);
-    strip->makeGraphic(FlxG::width, 20, 0xFF000000);
+    // behind the pause screen, and with downscroll its watermark a few pixels higher.
+    constexpr int stripHeight = 26;
+    auto* strip = new FlxSprite(0, FlxG::height - stripHeight);
+    strip->makeGraphic(FlxG::width, stripHeight, 0xFF000000);
     strip->alpha = 0;
     strip->scrollFactor.set(0, 0);
     add(strip);
