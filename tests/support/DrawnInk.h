@@ -37,12 +37,16 @@ struct InkBox
         return !empty() && !b.empty() && left < b.right && b.left < right && top < b.bottom && b.top < bottom;
     }
     bool inside(double w, double h) const { return left >= 0 && top >= 0 && right <= w && bottom <= h; }
+    std::string describe() const
+    {
+        return "(" + std::to_string(int(std::floor(left))) + ", " + std::to_string(int(std::floor(top))) + ") - (" +
+               std::to_string(int(std::ceil(right))) + ", " + std::to_string(int(std::ceil(bottom))) + ")";
+    }
 };
 
 inline std::string describe(const InkBox& b)
 {
-    return "(" + std::to_string(int(std::floor(b.left))) + ", " + std::to_string(int(std::floor(b.top))) + ") - (" +
-           std::to_string(int(std::ceil(b.right))) + ", " + std::to_string(int(std::ceil(b.bottom))) + ")";
+    return b.describe();
 }
 
 namespace drawnink {
@@ -50,6 +54,51 @@ namespace drawnink {
 inline std::vector<FlxCamera*> camerasOf(const FlxBasic& b, const std::vector<FlxCamera*>& inherited)
 {
     return b.cameras.empty() ? inherited : b.cameras.live();
+}
+
+// The box of a rectangle's ink (pixels that show) in a bitmap; false when none shows.
+inline bool inkOf(const BitmapData& bmp, int sx, int sy, int sw, int sh, int& x0, int& y0, int& x1, int& y1)
+{
+    bool any = false;
+    for (int y = std::max(sy, 0); y < std::min(sy + sh, bmp.height()); ++y)
+        for (int x = std::max(sx, 0); x < std::min(sx + sw, bmp.width()); ++x)
+            if ((bmp.getPixel32(x, y) >> 24) > 24) {
+                if (!any) x0 = x1 = x, y0 = y1 = y;
+                any = true;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+    return any;
+}
+
+// A camera-space point where the camera puts it on the game screen: zoomed and turned about the
+// camera's centre, shaken, then moved to the camera's place (as the renderer composes it).
+inline FlxPoint asDrawn(const FlxCamera& cam, const FlxPoint& p)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const double zoom = cam.zoom != 0 ? cam.zoom : 1;
+    const double cx = cam.width * 0.5, cy = cam.height * 0.5;
+    const double dx = (p.x - cx) * zoom, dy = (p.y - cy) * zoom;
+    const double rad = cam.angle * pi / 180, cs = std::cos(rad), sn = std::sin(rad);
+    const FlxPoint shake = cam.shakeOffset();
+    return {cam.x + shake.x + cx + dx * cs - dy * sn, cam.y + shake.y + cy + dx * sn + dy * cs};
+}
+
+// Where a quad's ink lands on the game screen, of its (trimmed) frame only the first `topRows`
+// rows; a quad without a camera (an overlay) is in screen pixels already. False when none shows.
+inline bool quadInk(const DrawQuad& q, InkBox& out, int topRows = 1 << 30)
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!q.graphic || !q.graphic->bitmap ||
+        !inkOf(*q.graphic->bitmap, int(q.srcX), int(q.srcY), int(std::ceil(q.srcWidth)),
+               std::min(int(std::ceil(q.srcHeight)), topRows), x0, y0, x1, y1))
+        return false;
+    out = InkBox();
+    for (auto [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+        FlxPoint p = q.transform.transformPoint(cx - q.srcX, cy - q.srcY);
+        if (q.camera) p = asDrawn(*q.camera, p);
+        out.add(p.x, p.y);
+    }
+    return true;
 }
 
 // One sprite's own frame (not its members), on the given cameras; of a trimmed frame only its
@@ -60,22 +109,10 @@ inline InkBox spriteInk(const FlxSprite& s, const std::vector<FlxCamera*>& cams,
     if (!s.visible || !s.exists || s.alpha < 0.05) return out;
     for (FlxCamera* cam : cams) {
         DrawQuad q;
-        if (!cam || !cam->visible || !s.buildDrawQuad(cam, q) || !q.graphic || !q.graphic->bitmap) continue;
-        const BitmapData& bmp = *q.graphic->bitmap;
-        const int sx = int(q.srcX), sy = int(q.srcY), sw = int(std::ceil(q.srcWidth));
-        const int sh = std::min(int(std::ceil(q.srcHeight)), topRows);
-        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-        for (int y = std::max(sy, 0); y < std::min(sy + sh, bmp.height()); ++y)
-            for (int x = std::max(sx, 0); x < std::min(sx + sw, bmp.width()); ++x)
-                if ((bmp.getPixel32(x, y) >> 24) > 24) {
-                    if (x1 < 0) x0 = x1 = x, y0 = y1 = y;
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-                }
-        if (x1 < 0) continue;
-        for (auto [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
-            const FlxPoint p = cam->toGameScreen(q.transform.transformPoint(cx - q.srcX, cy - q.srcY));
-            out.add(p.x, p.y);
-        }
+        InkBox box;
+        if (!cam || !cam->visible || !s.buildDrawQuad(cam, q)) continue;
+        q.camera = cam;
+        if (quadInk(q, box, topRows)) out.add(box);
     }
     return out;
 }

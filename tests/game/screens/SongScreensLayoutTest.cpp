@@ -102,7 +102,9 @@ TEST_P(SongScreensLayoutTest, TextsStayApartAndOffTheBar)
     play->accuracy = 99.99;
     PlayState::misses = 9999;
     driver.step(1, 1.0 / 60);
-    if (!c.botPlay) ASSERT_NE(play->scoreTxt->text().find("Score:9999999 (9999999)"), std::string::npos);
+    if (!c.botPlay) {
+        ASSERT_NE(play->scoreTxt->text().find("Score:9999999 (9999999)"), std::string::npos);
+    }
 
     if (c.over == Over::Pause || c.over == Over::PauseLast) {
         driver.pressKey(FlxKey::ENTER);
@@ -137,7 +139,9 @@ TEST_P(SongScreensLayoutTest, TextsStayApartAndOffTheBar)
     auto underStrip = [&](const ShownText& t) { return paused && t.box.top >= FlxG::height - 20 - 4; };
 
     ASSERT_GE(texts.size(), 2u);
-    if (c.botPlay) ASSERT_TRUE(std::any_of(texts.begin(), texts.end(), [](auto& t) { return t.what == "BOTPLAY"; }));
+    if (c.botPlay) {
+        ASSERT_TRUE(std::any_of(texts.begin(), texts.end(), [](auto& t) { return t.what == "BOTPLAY"; }));
+    }
     for (size_t i = 0; i < texts.size(); ++i) {
         const ShownText& a = texts[i];
         EXPECT_TRUE(a.box.inside(FlxG::width, FlxG::height)) << "\"" << a.what << "\" at " << describe(a.box);
@@ -157,10 +161,12 @@ TEST_P(SongScreensLayoutTest, TextsStayApartAndOffTheBar)
         auto* results = dynamic_cast<ResultsScreen*>(driver.topSubState());
         const InkBox panel = drawnInk(*results->anotherBackground, results->cameras.live());
         ASSERT_FALSE(panel.empty());
-        for (const ShownText& t : shownTexts(*play))
-            if (t.sprite == play->scoreTxt || t.sprite == play->vellocEngineWatermark || t.sprite == play->botPlayState)
+        for (const ShownText& t : shownTexts(*play)) {
+            if (t.sprite == play->scoreTxt || t.sprite == play->vellocEngineWatermark || t.sprite == play->botPlayState) {
                 EXPECT_FALSE(t.box.overlaps(panel)) << "\"" << t.what << "\" at " << describe(t.box)
                                                     << " under the graph at " << describe(panel);
+            }
+        }
         play->closeSubState();
         driver.step(2, 1.0 / 60);
         EXPECT_TRUE(PlayState::strumLineNotes->visible);

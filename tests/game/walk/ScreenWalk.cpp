@@ -24,26 +24,6 @@
 #include "graphics/FlxTypeText.h"
 #include "play/Note.h"
 
-void Box::add(double x, double y)
-{
-    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-}
-
-void Box::add(const Box& b)
-{
-    if (b.empty()) return;
-    add(b.left, b.top);
-    add(b.right, b.bottom);
-}
-
-std::string Box::describe() const
-{
-    std::ostringstream s;
-    s << "(" << std::lround(left) << ", " << std::lround(top) << ") - (" << std::lround(right) << ", "
-      << std::lround(bottom) << ")";
-    return s.str();
-}
-
 std::string named(const DrawnText& d)
 {
     std::string s = d.what.substr(0, 60);
@@ -53,52 +33,6 @@ std::string named(const DrawnText& d)
 }
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// The box of a rectangle's ink (pixels that show) in a bitmap; false when none shows.
-bool inkOf(const BitmapData& bmp, int sx, int sy, int sw, int sh, int& x0, int& y0, int& x1, int& y1)
-{
-    bool any = false;
-    for (int y = std::max(sy, 0); y < std::min(sy + sh, bmp.height()); ++y)
-        for (int x = std::max(sx, 0); x < std::min(sx + sw, bmp.width()); ++x)
-            if ((bmp.getPixel32(x, y) >> 24) > 24) {
-                if (!any) x0 = x1 = x, y0 = y1 = y;
-                any = true;
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-            }
-    return any;
-}
-
-// A camera-space point where the camera puts it on the game screen: zoomed and turned about the
-// camera's centre, shaken, then moved to the camera's place (as the renderer composes it).
-FlxPoint asDrawn(const FlxCamera& cam, const FlxPoint& p)
-{
-    const double zoom = cam.zoom != 0 ? cam.zoom : 1;
-    const double cx = cam.width * 0.5, cy = cam.height * 0.5;
-    const double dx = (p.x - cx) * zoom, dy = (p.y - cy) * zoom;
-    const double rad = cam.angle * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
-    const FlxPoint shake = cam.shakeOffset();
-    return {cam.x + shake.x + cx + dx * cs - dy * sn, cam.y + shake.y + cy + dx * sn + dy * cs};
-}
-
-// Where a quad's ink lands on the game screen; a quad without a camera (an overlay) is in
-// screen pixels already.
-bool screenInk(const DrawQuad& q, Box& out)
-{
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!q.graphic || !q.graphic->bitmap ||
-        !inkOf(*q.graphic->bitmap, int(q.srcX), int(q.srcY), int(std::ceil(q.srcWidth)), int(std::ceil(q.srcHeight)),
-               x0, y0, x1, y1))
-        return false;
-    out = Box();
-    for (auto [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
-        FlxPoint p = q.transform.transformPoint(cx - q.srcX, cy - q.srcY);
-        if (q.camera) p = asDrawn(*q.camera, p);
-        out.add(p.x, p.y);
-    }
-    return true;
-}
 
 // Whether every pixel of a rectangle of a bitmap is opaque (sampled every few pixels).
 bool opaqueRect(const BitmapData& bmp, int sx, int sy, int sw, int sh)
@@ -117,7 +51,7 @@ Box screenBox(const DrawQuad& q)
     Box out;
     for (auto [cx, cy] : {std::pair{0.0, 0.0}, {q.srcWidth, 0.0}, {0.0, q.srcHeight}, {q.srcWidth, q.srcHeight}}) {
         FlxPoint p = q.transform.transformPoint(cx, cy);
-        if (q.camera) p = asDrawn(*q.camera, p);
+        if (q.camera) p = drawnink::asDrawn(*q.camera, p);
         out.add(p.x, p.y);
     }
     return out;
@@ -236,7 +170,7 @@ void ScreenWalk::capture(HeadlessDriver& driver, const std::string& screen, bool
         auto w = watched.find(&s);
         if (!isText && !isGlyph && !isNote && w == watched.end()) return;
         Box box;
-        if (!screenInk(q, box)) return;
+        if (!drawnink::quadInk(q, box)) return;
         if (w != watched.end()) w->second.box.add(box), w->second.sheet = q.graphic->key;
         if (isNote) notesDrawn.push_back({box, q.graphic->key});
         if (isText) {
@@ -251,7 +185,7 @@ void ScreenWalk::capture(HeadlessDriver& driver, const std::string& screen, bool
     };
     FlxRenderer::overlayDrawn = [&](const DrawQuad& q) {
         Box box;
-        if (q.alpha < 0.05 || !screenInk(q, box)) return;
+        if (q.alpha < 0.05 || !drawnink::quadInk(q, box)) return;
         const std::string name = q.graphic->key == "fps counter" ? "FPS counter" : q.graphic->key;
         texts.push_back({name, box, nullptr, int(FlxG::cameras.list.size()), ++seq});
     };

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/DrawnInk.h"
+
 class FlxBasic;
 class FlxCamera;
 class FlxSprite;
@@ -11,15 +13,7 @@ class HeadlessDriver;
 struct DrawQuad;
 
 // A box on the game screen.
-struct Box
-{
-    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-    void add(double x, double y);
-    void add(const Box& b);
-    bool empty() const { return right < left; }
-    bool overlaps(const Box& b) const { return left < b.right && b.left < right && top < b.bottom && b.top < bottom; }
-    std::string describe() const;
-};
+using Box = InkBox;
 
 // Where one text's ink lands on the game screen, as drawn (its camera's zoom, angle and shake
 // applied).
