@@ -642,10 +642,6 @@ double ChartingState::stepperChanged(const std::string& name, double value)
     auto floorTo = [&](double limit, double replacement) {
         if (!(value > limit)) value = replacement;
     };
-    // Tempos are stored as whole numbers: below 1 they would be stored as 0.
-    auto tempoFloor = [&] {
-        if (!(value >= 1)) value = 1;
-    };
     if (name == "divisions") {
         subDivisions = value;
         updateGrid();
@@ -656,7 +652,7 @@ double ChartingState::stepperChanged(const std::string& name, double value)
         curSelectedNote.set(2, Dynamic::number(value));
         updateGrid();
     } else if (name == "section_bpm") {
-        tempoFloor();
+        floorTo(1, 1);  // tempos are stored as whole numbers: below 1 as 0
         if (sec.isRecord()) sec.set("bpm", static_cast<int>(std::trunc(value)));
         updateGrid();
     } else if (name == "section_length") {
@@ -664,7 +660,7 @@ double ChartingState::stepperChanged(const std::string& name, double value)
         if (sec.isRecord()) sec.set("lengthInSteps", static_cast<int>(std::trunc(value)));
         updateGrid();
     } else if (name == "song_bpm") {
-        tempoFloor();
+        floorTo(1, 1);  // tempos are stored as whole numbers: below 1 as 0
         tempBpm = std::trunc(value);
         Conductor::mapBPMChanges(_song);
         Conductor::changeBPM(tempBpm);
